@@ -1,0 +1,49 @@
+# Entry points; every target installs what it needs first.
+BUILD       ?= build
+ASAN_BUILD  ?= build-asan
+FUZZ_BUILD  ?= build-fuzz
+FUZZ_TIME   ?= 60
+JOBS        ?= $(shell nproc)
+PREFIX      ?= /usr/local
+CMAKE_FLAGS ?=
+ifeq ($(CI),true)
+CMAKE_FLAGS += -DBIO_WERROR=ON
+endif
+
+.PHONY: all run test sanitize bench fuzz clean
+
+all: $(BUILD)/.configured
+	cmake --build $(BUILD) -j $(JOBS)
+
+$(BUILD)/.configured: CMakeLists.txt
+	scripts/deps.sh build test bench
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	touch $@
+
+run: all
+	scripts/deps.sh run
+	$(BUILD)/app/biorhythms
+
+test: all
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+sanitize:
+	scripts/deps.sh build test
+	cmake -S . -B $(ASAN_BUILD) -DBIO_SANITIZE=ON -DBIO_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE e2e
+
+bench: all
+	scripts/deps.sh bench
+	$(BUILD)/bench/calc_bench
+
+fuzz:
+	scripts/deps.sh fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DBIO_FUZZ=ON -DBIO_GUI=OFF -DBIO_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target typed_date_fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus
+	$(FUZZ_BUILD)/tests/fuzz/typed_date_fuzz -max_total_time=$(FUZZ_TIME) -max_len=200000 \
+	  $(FUZZ_BUILD)/corpus tests/fuzz/seeds
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
