@@ -1,0 +1,18 @@
+#pragma once
+// What the program reads of the user's regional settings and the clock.
+
+#include "datetime.h"
+#include "typeddate.h"
+
+// The first character of the locale's decimal symbol; "." when it cannot be read.
+char32_t LocaleDecimalSeparator();
+
+// The short date order, the date and time separators and the AM/PM designators
+// that typed dates are read with.
+TFormatSettings LocaleFormatSettings();
+
+// The locale's short date pattern (Qt notation) with a four-digit year.
+std::string LocaleShortDatePattern();
+
+// Today's local date at 00:00.
+TDateTime Today();

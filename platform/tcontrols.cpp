@@ -1,0 +1,99 @@
+#include "tcontrols.h"
+
+#include <QEvent>
+#include <QPainter>
+
+namespace {
+
+QString FromUtf8(std::string_view Text)
+{
+    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
+}
+
+}
+
+TLabel::TLabel(QWidget* Parent)
+    : QLabel(Parent)
+{
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setWordWrap(false);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::NoFocus);
+    setContentsMargins(0, 0, 0, 0);
+    setIndent(0);
+    setMargin(0);
+    FitToText();
+}
+
+void TLabel::SetCaption(std::string_view Caption)
+{
+    setText(FromUtf8(Caption));
+    FitToText();
+}
+
+std::string TLabel::Caption() const
+{
+    return text().toStdString();
+}
+
+void TLabel::changeEvent(QEvent* Event)
+{
+    QLabel::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange)
+        FitToText();
+}
+
+void TLabel::FitToText()
+{
+    const QFontMetrics Metrics(font());
+    // An empty label still measures one blank.
+    const QString Measured = text().isEmpty() ? QStringLiteral(" ") : text();
+    resize(Metrics.horizontalAdvance(Measured), Metrics.height());
+}
+
+TImage::TImage(std::uint32_t Color, QWidget* Parent)
+    : QWidget(Parent)
+    , FPicture(10, 20, QImage::Format_RGB32)
+{
+    FPicture.fill(QColor::fromRgb(static_cast<QRgb>(Color)));
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void TImage::paintEvent(QPaintEvent*)
+{
+    QPainter Painter(this);
+    Painter.drawImage(0, 0, FPicture);
+}
+
+TButton::TButton(QWidget* Parent)
+    : QPushButton(Parent)
+{
+    setAutoDefault(true);
+    setDefault(false);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (Application)
+            Application->CallHandler(FOnClick, this);
+        else if (FOnClick)
+            FOnClick(this);
+    });
+}
+
+void TButton::SetCaption(std::string_view Caption)
+{
+    setText(FromUtf8(Caption));
+}
+
+void TButton::focusInEvent(QFocusEvent* Event)
+{
+    setDefault(true);
+    QPushButton::focusInEvent(Event);
+}
+
+void TButton::focusOutEvent(QFocusEvent* Event)
+{
+    setDefault(false);
+    QPushButton::focusOutEvent(Event);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// A date picker that holds a full date and time of day while it shows and
+// edits only the date, in the user's short date format with a four-digit year
+// and a drop-down month calendar. Every change replaces only the date part.
+// With ParseInput on, the date may also be typed as free text: F2, or a
+// character that the date field cannot take, opens a text field; Enter or
+// leaving it converts the text, Esc abandons it.
+
+#include "datetime.h"
+
+#include <QDateEdit>
+
+class QLineEdit;
+
+class TDateTimePicker : public QDateEdit {
+public:
+    explicit TDateTimePicker(QWidget* Parent);
+
+    // Eight border heights and the font's character cell.
+    static int HeightForFont(const QFont& Font);
+
+    TDateTime Date() const { return FValue; }
+    // Only the date part of Value takes effect; the time of day held stays.
+    void SetDate(TDateTime Value);
+    // The value as the window's description gives it, time of day included.
+    void SetInitialValue(TDateTime Value);
+
+    bool ParseInput() const { return FParseInput; }
+    void SetParseInput(bool On) { FParseInput = On; }
+    bool IsTextEntryOpen() const { return FTextEntry != nullptr; }
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+    bool focusNextPrevChild(bool Next) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void ShowValue();
+    void OpenTextEntry(const QString& Text, bool SelectAll);
+    void CloseTextEntry(bool Convert);
+    bool TakesKey(const QString& Text) const;
+
+    TDateTime FValue = 0;
+    bool FParseInput = false;
+    bool FShowing = false;
+    QLineEdit* FTextEntry = nullptr;
+};

@@ -1,0 +1,253 @@
+#include "tform.h"
+
+#include "rules.h"
+#include "tcontrols.h"
+#include "tdatetimepicker.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* WineSansSerif = "/usr/share/wine/fonts/ms_sans_serif.ttf";
+
+// The window font. "MS Sans Serif" comes from its open bitmap version, whose
+// em is 13/11 of the character height the window asks for; anything else, or
+// a missing font file, is taken from the system as the pixel height asked for.
+QFont WindowFont(std::string_view Family, int Height)
+{
+    const int Pixels = Height < 0 ? -Height : Height;
+    if (Family == "MS Sans Serif") {
+        static const QString Loaded = [] {
+            const int Id = QFontDatabase::addApplicationFont(QString::fromLatin1(WineSansSerif));
+            return Id < 0 ? QString() : QFontDatabase::applicationFontFamilies(Id).value(0);
+        }();
+        if (!Loaded.isEmpty()) {
+            QFont Font(Loaded);
+            Font.setPixelSize(MulDiv(Pixels, 13, 11));
+            Font.setStyleStrategy(QFont::NoAntialias);
+            return Font;
+        }
+        QFont Font(QStringLiteral("sans-serif"));
+        Font.setPixelSize(Pixels);
+        return Font;
+    }
+    QFont Font(QString::fromUtf8(Family.data(), static_cast<qsizetype>(Family.size())));
+    Font.setPixelSize(Pixels);
+    return Font;
+}
+
+QWidget* CreateControl(const TControlDescription& Row, QWidget* Parent)
+{
+    switch (Row.Class) {
+    case ccLabel: return new TLabel(Parent);
+    case ccImage: return new TImage(Row.Picture, Parent);
+    case ccDateTimePicker: return new TDateTimePicker(Parent);
+    case ccButton: return new TButton(Parent);
+    }
+    throw std::logic_error("unknown control class");
+}
+
+}
+
+int TForm::CurrentPixelsPerInch()
+{
+    const QScreen* Screen = QGuiApplication::primaryScreen();
+    return Screen ? static_cast<int>(Screen->logicalDotsPerInch() + 0.5) : 96;
+}
+
+TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Events,
+             int ScreenPixelsPerInch, std::string_view FontFamily)
+    : FClient(new QWidget)
+    , FEvents(std::move(Events))
+    , FOuterWidth(Description.Width)
+    , FOuterHeight(Description.Height)
+    , FOuterLeft(Description.Left)
+    , FOuterTop(Description.Top)
+{
+    setObjectName(QString::fromUtf8(Description.Name.data(), static_cast<qsizetype>(Description.Name.size())));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QString::fromUtf8(Description.Caption.data(), static_cast<qsizetype>(Description.Caption.size())));
+    if (Application)
+        setWindowIconText(QString::fromStdString(Application->Title()));
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setFocusPolicy(Qt::NoFocus);
+
+    const int FontHeight = ScreenPixelsPerInch == Description.PixelsPerInch
+        ? Description.FontHeight
+        : ScaledFontHeight(Description.FontHeight, ScreenPixelsPerInch);
+    const QFont Font = WindowFont(FontFamily.empty() ? Description.FontName : FontFamily, FontHeight);
+    setFont(Font);
+    FClient->setFont(Font);
+    const int TextHeight = QFontMetrics(Font).height();
+    const auto Scale = [&](int Value) {
+        return TextHeight == Description.TextHeight ? Value : MulDiv(Value, TextHeight, Description.TextHeight);
+    };
+
+    // The client area has the button-face colour; labels are opaque in it.
+    QPalette Palette = FClient->palette();
+    Palette.setColor(QPalette::Window, Palette.color(QPalette::Button));
+    FClient->setPalette(Palette);
+    FClient->setAutoFillBackground(true);
+    FClient->setFocusPolicy(Qt::NoFocus);
+
+    std::vector<std::pair<int, QWidget*>> TabStops;
+    for (const TControlDescription& Row : Description.Controls) {
+        QWidget* Control = CreateControl(Row, FClient);
+        Control->setObjectName(QString::fromUtf8(Row.Name.data(), static_cast<qsizetype>(Row.Name.size())));
+        const int Left = Scale(Row.Left);
+        const int Top = Scale(Row.Top);
+        int Height = Scale(Row.Top + Row.Height) - Top;
+        if (Row.Class == ccDateTimePicker)
+            Height = TDateTimePicker::HeightForFont(Font);
+        Control->setGeometry(Left, Top, Scale(Row.Left + Row.Width) - Left, Height);
+        if (auto* Label = dynamic_cast<TLabel*>(Control))
+            Label->SetCaption(Row.Caption);
+        if (auto* Button = dynamic_cast<TButton*>(Control)) {
+            Button->SetCaption(Row.Caption);
+            if (!Row.OnClick.empty())
+                Button->SetOnClick(FindHandler(Row.OnClick));
+        }
+        if (auto* Picker = dynamic_cast<TDateTimePicker*>(Control)) {
+            Picker->SetInitialValue(Row.Date);
+            Picker->SetParseInput(Row.ParseInput);
+        }
+        if (Row.TabOrder >= 0)
+            TabStops.emplace_back(Row.TabOrder, Control);
+        else
+            Control->setFocusPolicy(Qt::NoFocus);
+        Control->setVisible(Row.Visible);
+        Control->installEventFilter(this);
+        FComponents.emplace_back(Row.Name, Control);
+    }
+    std::sort(TabStops.begin(), TabStops.end(),
+              [](const auto& A, const auto& B) { return A.first < B.first; });
+    for (std::size_t I = 1; I < TabStops.size(); ++I)
+        setTabOrder(TabStops[I - 1].second, TabStops[I].second);
+    if (!TabStops.empty())
+        TabStops.front().second->setFocus();
+
+    FOnActivate = FindHandler(Description.OnActivate);
+    setWidget(FClient);
+    setWidgetResizable(true);
+    UpdateExtent();
+    move(FOuterLeft, FOuterTop);
+    resize(FOuterWidth, FOuterHeight);
+}
+
+TNotifyEvent TForm::FindHandler(std::string_view Name) const
+{
+    if (Name.empty())
+        return {};
+    for (const TEventBinding& Binding : FEvents) {
+        if (Binding.Name == Name)
+            return Binding.Handler;
+    }
+    throw std::logic_error("no handler " + std::string(Name));
+}
+
+QWidget* TForm::FindComponent(std::string_view Name) const
+{
+    for (const auto& [ComponentName, Control] : FComponents) {
+        if (ComponentName == Name)
+            return Control;
+    }
+    return nullptr;
+}
+
+void TForm::SetControlVisible(std::string_view Name, bool Visible)
+{
+    QWidget* Control = FindComponent(Name);
+    if (!Control)
+        throw std::logic_error("no control " + std::string(Name));
+    Control->setVisible(Visible);
+}
+
+void TForm::Close()
+{
+    close();
+}
+
+bool TForm::event(QEvent* Event)
+{
+    switch (Event->type()) {
+    case QEvent::WindowActivate:
+        // Activation runs once per run: later returns of the focus (another
+        // application, a message box, the drop-down calendar) change nothing.
+        if (!FActivated) {
+            FActivated = true;
+            if (Application)
+                Application->CallHandler(FOnActivate, this);
+            else if (FOnActivate)
+                FOnActivate(this);
+        }
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        FitFrame();
+        break;
+    case QEvent::LocaleChange:
+        if (Application)
+            Application->RefreshRegionalSettings();
+        break;
+    default:
+        break;
+    }
+    return QScrollArea::event(Event);
+}
+
+// The outer size and place include the frame, which a window manager reports
+// only after the window is shown; fit the client area to it once.
+void TForm::FitFrame()
+{
+    if (FFrameFitted || !isVisible())
+        return;
+    const QRect Outer = frameGeometry();
+    const QRect Inner = geometry();
+    if (Outer == Inner)
+        return;
+    FFrameFitted = true;
+    resize(FOuterWidth - (Outer.width() - Inner.width()), FOuterHeight - (Outer.height() - Inner.height()));
+    move(FOuterLeft, FOuterTop);
+}
+
+void TForm::closeEvent(QCloseEvent* Event)
+{
+    Event->accept();
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
+}
+
+bool TForm::eventFilter(QObject* Watched, QEvent* Event)
+{
+    switch (Event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Resize:
+    case QEvent::Move:
+        UpdateExtent();
+        break;
+    default:
+        break;
+    }
+    return QScrollArea::eventFilter(Watched, Event);
+}
+
+void TForm::UpdateExtent()
+{
+    QSize Extent(0, 0);
+    for (const auto& Component : FComponents) {
+        const QWidget* Control = Component.second;
+        if (Control->isVisibleTo(FClient)) {
+            const QRect Area = Control->geometry();
+            Extent = Extent.expandedTo(QSize(Area.right() + 1, Area.bottom() + 1));
+        }
+    }
+    FClient->setMinimumSize(Extent);
+}

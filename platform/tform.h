@@ -1,0 +1,103 @@
+#pragma once
+// A window built from a declarative description: one row per control, in
+// creation order. Controls never move when the window is resized; scroll bars
+// appear when the client area is smaller than the visible controls.
+
+#include "datetime.h"
+#include "tapplication.h"
+
+#include <QScrollArea>
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+enum TControlClass { ccLabel, ccImage, ccDateTimePicker, ccButton };
+
+struct TControlDescription {
+    std::string_view Name;
+    TControlClass Class;
+    int Left;
+    int Top;
+    int Width;
+    int Height;
+    std::string_view Caption;
+    bool Visible;
+    int TabOrder;              // -1: never takes the focus
+    std::string_view OnClick;  // name of the handler, empty for none
+    std::uint32_t Picture = 0; // images: the colour of the solid picture, 0xRRGGBB
+    TDateTime Date = 0;        // date pickers: the value with its time of day
+    bool ParseInput = false;   // date pickers: free text may be typed
+};
+
+struct TFormDescription {
+    std::string_view Name;
+    std::string_view Caption;
+    int Left;
+    int Top;
+    int Width;   // outer size, frame included
+    int Height;
+    std::string_view FontName;
+    int FontHeight;     // negative: character height in pixels at PixelsPerInch
+    int PixelsPerInch;
+    int TextHeight;     // height of "0" in the font at PixelsPerInch
+    std::string_view OnActivate;
+    std::span<const TControlDescription> Controls;
+};
+
+struct TEventBinding {
+    std::string_view Name;
+    TNotifyEvent Handler;
+};
+
+class TForm : public QScrollArea {
+public:
+    // ScreenPixelsPerInch: the resolution to scale to; FontFamily overrides the
+    // description's font (tests of the scaling rule use a scalable one).
+    TForm(const TFormDescription& Description, std::vector<TEventBinding> Events,
+          int ScreenPixelsPerInch = CurrentPixelsPerInch(), std::string_view FontFamily = {});
+
+    static int CurrentPixelsPerInch();
+
+    // Closes the window; the main window's closing ends the program.
+    void Close();
+
+    void SetControlVisible(std::string_view Name, bool Visible);
+    QWidget* FindComponent(std::string_view Name) const;
+
+    template <class T>
+    T* Component(std::string_view Name) const
+    {
+        T* Control = dynamic_cast<T*>(FindComponent(Name));
+        if (!Control)
+            throw std::logic_error("no control " + std::string(Name) + " of the expected class");
+        return Control;
+    }
+
+    QWidget* ClientArea() const { return FClient; }
+
+protected:
+    bool event(QEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    TNotifyEvent FindHandler(std::string_view Name) const;
+    void UpdateExtent();
+    void FitFrame();
+
+    QWidget* FClient;
+    std::vector<std::pair<std::string_view, QWidget*>> FComponents;
+    std::vector<TEventBinding> FEvents;
+    TNotifyEvent FOnActivate;
+    int FOuterWidth;
+    int FOuterHeight;
+    int FOuterLeft;
+    int FOuterTop;
+    bool FActivated = false;
+    bool FFrameFitted = false;
+};

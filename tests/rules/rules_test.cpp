@@ -1,0 +1,74 @@
+#include "rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(ApplicationTitle, IsTheFileNameCutAtItsFirstDotWithTheRestInLowerCase)
+{
+    struct Case {
+        const char* Path;
+        const char* Title;
+    };
+    const Case Cases[] = {
+        {"/usr/local/bin/biorhythms", "Biorhythms"},
+        {"ABC.EXE", "Abc"},
+        {"/opt/MY.TOOL.EXE", "My"},        // everything from the first dot on goes
+        {"/home/u/.hidden", ""},           // a leading dot leaves nothing
+        {"/home/my.dir/prog", "Prog"},     // dots in folders do not count
+        {"aBC", "abc"},                    // the first character keeps its case
+        {"/x/Программа", "Программа"},     // non-ASCII letters are left as they are
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(ApplicationTitle(C.Path), C.Title) << C.Path;
+}
+
+TEST(ErrorBoxText, GetsAFullStopOnlyAfterCharactersThatSortAfterIt)
+{
+    struct Case {
+        const char* Message;
+        const char* Text;
+    };
+    const Case Cases[] = {
+        {"'abc' is not a valid date and time", "'abc' is not a valid date and time."},
+        {"Done.", "Done."},      // no second full stop
+        {"Stop!", "Stop!"},
+        {"(see above)", "(see above)"},
+        {"trailing ", "trailing "},
+        {"", ""},
+        {"x-", "x-"},            // '-' sorts before '.'
+        {"x/", "x/."},           // '/' sorts after it
+        {"9", "9."},
+        {"дата", "дата."},       // a non-ASCII letter ends it too
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(ErrorBoxText(C.Message), C.Text) << C.Message;
+}
+
+TEST(MulDiv, RoundsHalvesAwayFromZero)
+{
+    struct Case {
+        int Value, Numerator, Denominator, Result;
+    };
+    const Case Cases[] = {
+        {-11, 120, 96, -14},   // -13.75
+        {-11, 144, 96, -17},   // -16.5: away from zero
+        {11, 144, 96, 17},
+        {209, 16, 13, 257},    // 257.23
+        {13, 13, 13, 13},
+        {0, 5, 3, 0},
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(MulDiv(C.Value, C.Numerator, C.Denominator), C.Result)
+            << C.Value << " * " << C.Numerator << " / " << C.Denominator;
+    EXPECT_EQ(ScaledFontHeight(-11, 96), -11);
+    EXPECT_EQ(ScaledFontHeight(-11, 120), -14);
+}
+
+TEST(FourDigitYearPattern, WidensEveryYearFieldButLeavesQuotedText)
+{
+    EXPECT_EQ(FourDigitYearPattern("M/d/yy"), "M/d/yyyy");
+    EXPECT_EQ(FourDigitYearPattern("dd.MM.yyyy"), "dd.MM.yyyy");
+    EXPECT_EQ(FourDigitYearPattern("d/M/y"), "d/M/yyyy");
+    EXPECT_EQ(FourDigitYearPattern("yy-MM-dd 'yy'"), "yyyy-MM-dd 'yy'");
+}

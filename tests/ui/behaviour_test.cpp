@@ -1,0 +1,273 @@
+#include "fixture.h"
+
+#include "bars.h"
+#include "biorhythm.h"
+#include "regional.h"
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+constexpr TDateTime BirthAtStart = 29967.63975946759;   // 16 January 1982 15:21:15.218
+constexpr int TargetTimeOfDay = 55282843;                // 15:21:22.843
+
+struct BoxSeen {
+    bool Shown = false;
+    std::string Title;
+    std::string Text;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    Qt::TextFormat Format = Qt::AutoText;
+    bool WindowBlocked = false;
+};
+
+// Runs Action and answers the error box it opens, if any, with OK.
+BoxSeen AnswerErrorBox(QWidget* Window, const std::function<void()>& Action)
+{
+    BoxSeen Seen;
+    QTimer Watch;
+    Watch.setInterval(10);
+    QObject::connect(&Watch, &QTimer::timeout, [&] {
+        auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!Box)
+            return;
+        Seen.Shown = true;
+        Seen.Title = Box->windowTitle().toStdString();
+        Seen.Text = Box->text().toStdString();
+        Seen.Icon = Box->icon();
+        Seen.Format = Box->textFormat();
+        Seen.WindowBlocked = QApplication::activeModalWidget() != Window;
+        Box->button(QMessageBox::Ok)->click();
+    });
+    Watch.start();
+    Action();
+    Watch.stop();
+    return Seen;
+}
+
+void TypeIntoTarget(TForm1& Window, const std::string& Text, Qt::Key End = Qt::Key_Return)
+{
+    TDateTimePicker* Picker = Window.DateTimePicker2;
+    Picker->setFocus();
+    QTest::keyClick(Picker, Qt::Key_F2);
+    ASSERT_TRUE(Picker->IsTextEntryOpen());
+    auto* Entry = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(Entry, nullptr);
+    Entry->setText(QString::fromStdString(Text));
+    QTest::keyClick(Entry, End);
+}
+
+std::set<std::string> ExpectedVisibleBars(const TBiorhythmResult& Result)
+{
+    std::set<std::string> Names;
+    for (const TBarRow& Row : BarRows) {
+        for (std::string_view Name : SelectBarControls(Row.Cycle, Result.Cycles[Row.Cycle].Level))
+            Names.emplace(Name);
+    }
+    return Names;
+}
+
+}
+
+class Form1Behaviour : public Form1Test {
+protected:
+    std::set<std::string> VisibleBars() const
+    {
+        std::set<std::string> Names;
+        for (const std::string& Name : VisibleControls()) {
+            if (Name.starts_with("Image") || Name == "Label6" || Name == "Label7" || Name == "Label8")
+                Names.insert(Name);
+        }
+        return Names;
+    }
+
+    void ExpectShowing(const TBiorhythmResult& Result) const
+    {
+        EXPECT_EQ(Window->Label1->Caption(), Result.DayCountText);
+        EXPECT_EQ(Window->Label4->Caption(), Result.Cycles[cyPhysical].PercentText);
+        EXPECT_EQ(Window->Label3->Caption(), Result.Cycles[cyEmotional].PercentText);
+        EXPECT_EQ(Window->Label5->Caption(), Result.Cycles[cyIntellectual].PercentText);
+        EXPECT_EQ(VisibleBars(), ExpectedVisibleBars(Result));
+    }
+};
+
+TEST_F(Form1Behaviour, ActivationSetsTheTargetToTodayKeepingItsTimeOfDay)
+{
+    const TDecodedDateTime Target = DecodeDateTime(Window->DateTimePicker2->Date());
+    const TDecodedDateTime Today_ = DecodeDateTime(Today());
+    EXPECT_EQ(Target.Date.Year, Today_.Date.Year);
+    EXPECT_EQ(Target.Date.Month, Today_.Date.Month);
+    EXPECT_EQ(Target.Date.Day, Today_.Date.Day);
+    EXPECT_EQ(Target.MsOfDay, TargetTimeOfDay);
+    EXPECT_EQ(Window->DateTimePicker1->Date(), BirthAtStart);
+    EXPECT_TRUE(VisibleBars().empty());
+    EXPECT_EQ(Window->Label1->Caption(), "");
+}
+
+TEST_F(Form1Behaviour, ActivationRunsOncePerRun)
+{
+    const TDateTime Chosen = EncodeDateTime({2000, 1, 1}, 0);
+    Window->DateTimePicker2->SetDate(Chosen);
+    QWidget Other;
+    Other.show();
+    Other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Other));
+    Window->showMinimized();
+    Window->showNormal();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    EXPECT_EQ(DecodeDateTime(Window->DateTimePicker2->Date()).Date.Year, 2000);
+}
+
+TEST_F(Form1Behaviour, CalculateShowsTextsAndExactlyTheNamedBars)
+{
+    Window->Button1->click();
+    const TBiorhythmResult Result = CalculateBiorhythms(Window->DateTimePicker1->Date(), Window->DateTimePicker2->Date());
+    ExpectShowing(Result);
+    EXPECT_TRUE(VisibleBars().contains("Label6") && VisibleBars().contains("Label7") && VisibleBars().contains("Label8"));
+
+    Window->Button1->click();
+    ExpectShowing(Result);
+}
+
+TEST_F(Form1Behaviour, EachCalculationReplacesTheWholeDisplay)
+{
+    struct Case {
+        TCalendarDate Target;
+        const char* Why;
+    };
+    const Case Cases[] = {
+        {{2008, 4, 21}, "the pickers' initial dates: 9592 days"},
+        {{1982, 1, 16}, "equal dates: every level 0, only the marks"},
+        {{1982, 1, 23}, "one week: short bars"},
+        {{1970, 6, 1}, "birth after target: negative count, no message"},
+        {{9999, 12, 31}, "the last day"},
+    };
+    for (const Case& C : Cases) {
+        Window->DateTimePicker2->SetDate(EncodeDateTime(C.Target, 0));
+        const BoxSeen Box = AnswerErrorBox(Window.get(), [&] { Window->Button1->click(); });
+        EXPECT_FALSE(Box.Shown) << C.Why;
+        const TDateTime Target = Window->DateTimePicker2->Date();
+        EXPECT_EQ(DecodeDateTime(Target).MsOfDay, TargetTimeOfDay) << C.Why;
+        ExpectShowing(CalculateBiorhythms(BirthAtStart, Target));
+    }
+}
+
+TEST_F(Form1Behaviour, ChangingADateWithoutCalculatingChangesNoResult)
+{
+    Window->Button1->click();
+    const std::string Before = Window->Label1->Caption();
+    const auto BarsBefore = VisibleBars();
+    Window->DateTimePicker1->setDate(QDate(1990, 5, 5));
+    EXPECT_EQ(Window->Label1->Caption(), Before);
+    EXPECT_EQ(VisibleBars(), BarsBefore);
+    // The user's edit replaced only the date: the time of day stays.
+    const TDecodedDateTime Birth = DecodeDateTime(Window->DateTimePicker1->Date());
+    EXPECT_EQ(Birth.Date.Year, 1990);
+    EXPECT_EQ(Birth.MsOfDay, 55275218);
+}
+
+TEST_F(Form1Behaviour, ExitClosesTheWindow)
+{
+    Window->Button2->click();
+    EXPECT_FALSE(Window->isVisible());
+}
+
+namespace {
+
+struct TypedCase {
+    const char* Text;
+    int Year, Month, Day;   // 0: rejected
+};
+
+// Texts as a user of each regional setting would type them.
+std::vector<TypedCase> TypedCasesForThisLocale()
+{
+    const int ThisYear = QDate::currentDate().year();
+    const std::string Locale = QLocale::system().name().toStdString();
+    if (Locale == "ru_RU")
+        return {
+            {"21.04.2008 10:00", 2008, 4, 21},   // a typed time changes nothing
+            {"1.2", ThisYear, 2, 1},
+            {"  5 . 6 . 1999", 1999, 6, 5},
+            {"31.12.9999", 9999, 12, 31},
+            {"abc", 0, 0, 0},
+            {"", 0, 0, 0},
+            {"31.02.2000", 0, 0, 0},
+            {"1.1.0050", 0, 0, 0},               // before the earliest date the picker holds
+            {"%s%n%x", 0, 0, 0},
+        };
+    return {
+        {"4/21/2008 10:00 PM", 2008, 4, 21},
+        {"2/1", ThisYear, 2, 1},
+        {"12/31/9999", 9999, 12, 31},
+        {"21.04.2008", 0, 0, 0},
+        {"abc", 0, 0, 0},
+        {"%s%n%x", 0, 0, 0},
+    };
+}
+
+}
+
+TEST_F(Form1Behaviour, TypedTargetDateIsAcceptedOrRejectedWithTheErrorBox)
+{
+    Window->Button1->click();
+    const std::string Shown = Window->Label1->Caption();
+    for (const TypedCase& C : TypedCasesForThisLocale()) {
+        SCOPED_TRACE(C.Text);
+        const TDateTime Before = Window->DateTimePicker2->Date();
+        const BoxSeen Box = AnswerErrorBox(Window.get(), [&] { TypeIntoTarget(*Window, C.Text); });
+        const TDecodedDateTime After = DecodeDateTime(Window->DateTimePicker2->Date());
+        EXPECT_FALSE(Window->DateTimePicker2->IsTextEntryOpen());
+        if (C.Year == 0) {
+            ASSERT_TRUE(Box.Shown);
+            EXPECT_EQ(Box.Title, Application->Title());
+            EXPECT_EQ(Box.Text, "'" + std::string(C.Text) + "' is not a valid date and time.");
+            EXPECT_EQ(Box.Icon, QMessageBox::Critical);
+            EXPECT_EQ(Box.Format, Qt::PlainText);
+            EXPECT_TRUE(Box.WindowBlocked);
+            EXPECT_EQ(Window->DateTimePicker2->Date(), Before);
+        } else {
+            EXPECT_FALSE(Box.Shown) << Box.Text;
+            EXPECT_EQ(After.Date.Year, C.Year);
+            EXPECT_EQ(After.Date.Month, C.Month);
+            EXPECT_EQ(After.Date.Day, C.Day);
+            EXPECT_EQ(After.MsOfDay, TargetTimeOfDay);
+            EXPECT_EQ(Window->DateTimePicker2->date(), QDate(C.Year, C.Month, C.Day));
+        }
+        EXPECT_EQ(Window->Label1->Caption(), Shown) << "typing does not calculate";
+    }
+}
+
+TEST_F(Form1Behaviour, EscAbandonsTypedTextAndTheBirthPickerTakesNone)
+{
+    const TDateTime Before = Window->DateTimePicker2->Date();
+    const BoxSeen Box = AnswerErrorBox(Window.get(), [&] { TypeIntoTarget(*Window, "abc", Qt::Key_Escape); });
+    EXPECT_FALSE(Box.Shown);
+    EXPECT_EQ(Window->DateTimePicker2->Date(), Before);
+
+    Window->DateTimePicker1->setFocus();
+    QTest::keyClick(Window->DateTimePicker1, Qt::Key_F2);
+    QTest::keyClicks(Window->DateTimePicker1, "abc");
+    EXPECT_FALSE(Window->DateTimePicker1->IsTextEntryOpen());
+    EXPECT_EQ(Window->DateTimePicker1->Date(), BirthAtStart);
+}
+
+TEST_F(Form1Behaviour, TypingALetterOpensFreeTextAndLeavingTheFieldConvertsIt)
+{
+    Window->DateTimePicker2->setFocus();
+    QTest::keyClicks(Window->DateTimePicker2, "x");
+    ASSERT_TRUE(Window->DateTimePicker2->IsTextEntryOpen());
+    auto* Entry = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(Entry, nullptr);
+    EXPECT_EQ(Entry->text(), "x");
+    const BoxSeen Box = AnswerErrorBox(Window.get(), [&] { Window->Button1->setFocus(Qt::TabFocusReason); });
+    EXPECT_TRUE(Box.Shown);
+    EXPECT_EQ(Box.Text, "'x' is not a valid date and time.");
+    EXPECT_FALSE(Window->DateTimePicker2->IsTextEntryOpen());
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "unit1.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A fresh main window, shown and active, for each test.
+class Form1Test : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Window = std::make_unique<TForm1>(nullptr);
+        Window->show();
+        Window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    }
+
+    QWidget* Control(std::string_view Name) const { return Window->FindComponent(Name); }
+
+    // The controls a user can see inside the client area.
+    std::vector<std::string> VisibleControls() const
+    {
+        std::vector<std::string> Names;
+        for (QObject* Child : Window->ClientArea()->children()) {
+            auto* Widget = qobject_cast<QWidget*>(Child);
+            if (Widget && Widget->isVisible())
+                Names.push_back(Widget->objectName().toStdString());
+        }
+        return Names;
+    }
+
+    std::unique_ptr<TForm1> Window;
+};
