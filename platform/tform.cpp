@@ -188,6 +188,7 @@ bool TForm::event(QEvent* Event)
                 FOnActivate(this);
         }
         break;
+    case QEvent::Show:
     case QEvent::Move:
     case QEvent::Resize:
         FitFrame();

@@ -27,18 +27,33 @@ for pkg in $wanted; do
   [ "$status" = "install ok installed" ] || missing="$missing $pkg"
 done
 
-[ -z "$missing" ] && exit 0
+# The end-to-end tests run the program under these regional settings.
+missing_locales=""
+case " $* " in
+  *" test "*)
+    for loc in ru_RU en_US de_DE; do
+      locale -a 2>/dev/null | grep -qx "$loc.utf8" || missing_locales="$missing_locales $loc"
+    done ;;
+esac
 
-echo "Installing missing packages:$missing"
+[ -z "$missing" ] && [ -z "$missing_locales" ] && exit 0
+
 if [ "$(id -u)" -eq 0 ]; then
   SUDO=""
 elif command -v sudo >/dev/null 2>&1; then
   SUDO="sudo"
 else
-  echo "deps.sh: need root or sudo to install:$missing" >&2
+  echo "deps.sh: need root or sudo to install:$missing$missing_locales" >&2
   exit 1
 fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-# shellcheck disable=SC2086
-$SUDO apt-get install -y -q --no-install-recommends $missing
+if [ -n "$missing" ]; then
+  echo "Installing missing packages:$missing"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  # shellcheck disable=SC2086
+  $SUDO apt-get install -y -q --no-install-recommends $missing
+fi
+for loc in $missing_locales; do
+  echo "Generating locale $loc.UTF-8"
+  $SUDO localedef -i "$loc" -f UTF-8 "$loc.UTF-8"
+done

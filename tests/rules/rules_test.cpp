@@ -11,12 +11,12 @@ TEST(ApplicationTitle, IsTheFileNameCutAtItsFirstDotWithTheRestInLowerCase)
         const char* Title;
     };
     const Case Cases[] = {
-        {"/usr/local/bin/biorhythms", "Biorhythms"},
+        {"/usr/local/bin/biorhythms", "biorhythms"}, // the first character keeps its case
         {"ABC.EXE", "Abc"},
         {"/opt/MY.TOOL.EXE", "My"},        // everything from the first dot on goes
         {"/home/u/.hidden", ""},           // a leading dot leaves nothing
-        {"/home/my.dir/prog", "Prog"},     // dots in folders do not count
-        {"aBC", "abc"},                    // the first character keeps its case
+        {"/home/my.dir/PROG", "Prog"},     // dots in folders do not count
+        {"aBC", "abc"},
         {"/x/Программа", "Программа"},     // non-ASCII letters are left as they are
     };
     for (const Case& C : Cases)

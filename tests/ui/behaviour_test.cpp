@@ -53,11 +53,14 @@ BoxSeen AnswerErrorBox(QWidget* Window, const std::function<void()>& Action)
 void TypeIntoTarget(TForm1& Window, const std::string& Text, Qt::Key End = Qt::Key_Return)
 {
     TDateTimePicker* Picker = Window.DateTimePicker2;
+    Window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
     Picker->setFocus();
     QTest::keyClick(Picker, Qt::Key_F2);
     ASSERT_TRUE(Picker->IsTextEntryOpen());
     auto* Entry = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(Entry, nullptr);
+    ASSERT_EQ(Entry->parent(), Picker);
     Entry->setText(QString::fromStdString(Text));
     QTest::keyClick(Entry, End);
 }

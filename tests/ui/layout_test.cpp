@@ -135,7 +135,8 @@ TEST_F(Form1Test, ControlsAreCreatedInTheDescriptionsOrder)
 TEST_F(Form1Test, WindowHasItsCaptionSizeAndNoMaximiseButton)
 {
     EXPECT_EQ(Window->windowTitle().toStdString(), "Расчитайте свои биоритмы");
-    EXPECT_EQ(Window->size(), QSize(440, 290));
+    // Outer place and size, frame included (the offscreen platform's frame is 2 px).
+    EXPECT_EQ(Window->frameGeometry(), QRect(209, 339, 440, 290));
     const Qt::WindowFlags Flags = Window->windowFlags();
     EXPECT_TRUE(Flags & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(Flags & Qt::WindowCloseButtonHint);
@@ -255,8 +256,9 @@ TEST(Form1Scaling, At120DpiFontGrowsAndControlsScaleByTheMeasuredTextHeight)
     EXPECT_EQ(Segment.topLeft(), QPoint(Scaled(16), Scaled(104)));
     EXPECT_EQ(Form.FindComponent("DateTimePicker1")->height(), 8 + N);
     // The window keeps its place and outer size.
-    EXPECT_EQ(Form.pos(), QPoint(209, 339));
-    EXPECT_EQ(Form.size(), QSize(440, 290));
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    EXPECT_EQ(Form.frameGeometry(), QRect(209, 339, 440, 290));
     // A grown segment still draws its picture unstretched.
     EXPECT_EQ(static_cast<TImage*>(Form.FindComponent("Image1"))->Picture().size(), QSize(10, 20));
 }

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 int main(int Argc, char** Argv)
 {
     testing::InitGoogleTest(&Argc, Argv);
+    // Window tests never need a display, test discovery included.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     TApplication App(Argv[0]);
     return RUN_ALL_TESTS();
 }
