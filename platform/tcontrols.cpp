@@ -1,5 +1,6 @@
 #include "tcontrols.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
 
@@ -53,18 +54,45 @@ void TLabel::FitToText()
 }
 
 TImage::TImage(std::uint32_t Color, QWidget* Parent)
-    : QWidget(Parent)
+    : QObject(Parent)
     , FPicture(10, 20, QImage::Format_RGB32)
 {
     FPicture.fill(QColor::fromRgb(static_cast<QRgb>(Color)));
-    setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void TImage::paintEvent(QPaintEvent*)
+void TImage::setGeometry(const QRect& Geometry)
 {
-    QPainter Painter(this);
-    Painter.drawImage(0, 0, FPicture);
+    const QRect Old = FGeometry;
+    FGeometry = Geometry;
+    Changed(Old.united(Geometry));
+}
+
+void TImage::setVisible(bool Visible)
+{
+    if (Visible == FVisible)
+        return;
+    FVisible = Visible;
+    Changed(FGeometry);
+}
+
+void TImage::Paint(QPainter& Painter) const
+{
+    if (!FVisible)
+        return;
+    Painter.save();
+    Painter.setClipRect(FGeometry);
+    Painter.drawImage(FGeometry.topLeft(), FPicture);
+    Painter.restore();
+}
+
+void TImage::Changed(const QRect& Area)
+{
+    if (auto* Parent = qobject_cast<QWidget*>(parent())) {
+        Parent->update(Area);
+        // Lets the form recount the extent of its visible controls.
+        QEvent Event(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(Parent, &Event);
+    }
 }
 
 TButton::TButton(QWidget* Parent)

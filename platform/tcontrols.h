@@ -3,6 +3,7 @@
 #include "tapplication.h"
 
 #include <QImage>
+#include <QRect>
 #include <QLabel>
 #include <QPushButton>
 
@@ -18,6 +19,8 @@ public:
 
     void SetCaption(std::string_view Caption);
     std::string Caption() const;
+    // The control this label names, for screen readers.
+    void SetFocusControl(QWidget* Control) { setBuddy(Control); }
 
 protected:
     void changeEvent(QEvent* Event) override;
@@ -27,19 +30,29 @@ private:
 };
 
 // A picture drawn at its own size at the control's top-left corner, never
-// stretched. It never takes the focus.
-class TImage : public QWidget {
+// stretched. Like a graphic control it has no window of its own: its parent
+// paints it, so it never takes the focus and a screen reader never lists it
+// (the bars only repeat the texts above them).
+class TImage : public QObject {
 public:
     // A solid 10 x 20 picture of one colour, 0xRRGGBB.
     TImage(std::uint32_t Color, QWidget* Parent);
 
     const QImage& Picture() const { return FPicture; }
+    QRect geometry() const { return FGeometry; }
+    void setGeometry(const QRect& Geometry);
+    bool isVisible() const { return FVisible; }
+    void setVisible(bool Visible);
 
-protected:
-    void paintEvent(QPaintEvent* Event) override;
+    // Draws the picture if the image is visible; called by the parent's paint.
+    void Paint(QPainter& Painter) const;
 
 private:
+    void Changed(const QRect& Area);
+
     QImage FPicture;
+    QRect FGeometry;
+    bool FVisible = true;
 };
 
 // A push button that Enter and Space press only while it has the focus, drawn

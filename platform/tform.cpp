@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 
 #include <algorithm>
@@ -41,7 +42,36 @@ QFont WindowFont(std::string_view Family, int Height)
     return Font;
 }
 
-QWidget* CreateControl(const TControlDescription& Row, QWidget* Parent)
+// The client area: the window's background, and the images drawn on it.
+class TClientArea : public QWidget {
+public:
+    explicit TClientArea(TForm* Form)
+        : FForm(Form)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter Painter(this);
+        for (QObject* Child : children()) {
+            if (const auto* Image = dynamic_cast<const TImage*>(Child))
+                Image->Paint(Painter);
+        }
+    }
+
+    bool event(QEvent* Event) override
+    {
+        if (Event->type() == QEvent::LayoutRequest)
+            QCoreApplication::sendEvent(FForm, Event);
+        return QWidget::event(Event);
+    }
+
+private:
+    TForm* FForm;
+};
+
+QObject* CreateControl(const TControlDescription& Row, QWidget* Parent)
 {
     switch (Row.Class) {
     case ccLabel: return new TLabel(Parent);
@@ -62,7 +92,7 @@ int TForm::CurrentPixelsPerInch()
 
 TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Events,
              int ScreenPixelsPerInch, std::string_view FontFamily)
-    : FClient(new QWidget)
+    : FClient(new TClientArea(this))
     , FEvents(std::move(Events))
     , FOuterWidth(Description.Width)
     , FOuterHeight(Description.Height)
@@ -99,14 +129,28 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
 
     std::vector<std::pair<int, QWidget*>> TabStops;
     for (const TControlDescription& Row : Description.Controls) {
-        QWidget* Control = CreateControl(Row, FClient);
+        QObject* Control = CreateControl(Row, FClient);
         Control->setObjectName(QString::fromUtf8(Row.Name.data(), static_cast<qsizetype>(Row.Name.size())));
         const int Left = Scale(Row.Left);
         const int Top = Scale(Row.Top);
         int Height = Scale(Row.Top + Row.Height) - Top;
         if (Row.Class == ccDateTimePicker)
             Height = TDateTimePicker::HeightForFont(Font);
-        Control->setGeometry(Left, Top, Scale(Row.Left + Row.Width) - Left, Height);
+        const QRect Bounds(Left, Top, Scale(Row.Left + Row.Width) - Left, Height);
+        if (auto* Image = dynamic_cast<TImage*>(Control)) {
+            Image->setGeometry(Bounds);
+            Image->setVisible(Row.Visible);
+        }
+        if (auto* Widget = qobject_cast<QWidget*>(Control)) {
+            Widget->setGeometry(Bounds);
+            if (Row.TabOrder >= 0)
+                TabStops.emplace_back(Row.TabOrder, Widget);
+            else
+                Widget->setFocusPolicy(Qt::NoFocus);
+            Widget->setVisible(Row.Visible);
+            Widget->installEventFilter(this);
+        }
+        // Captions last: a label takes its text's size once the window is built.
         if (auto* Label = dynamic_cast<TLabel*>(Control))
             Label->SetCaption(Row.Caption);
         if (auto* Button = dynamic_cast<TButton*>(Control)) {
@@ -118,12 +162,6 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
             Picker->SetInitialValue(Row.Date);
             Picker->SetParseInput(Row.ParseInput);
         }
-        if (Row.TabOrder >= 0)
-            TabStops.emplace_back(Row.TabOrder, Control);
-        else
-            Control->setFocusPolicy(Qt::NoFocus);
-        Control->setVisible(Row.Visible);
-        Control->installEventFilter(this);
         FComponents.emplace_back(Row.Name, Control);
     }
     std::sort(TabStops.begin(), TabStops.end(),
@@ -152,7 +190,7 @@ TNotifyEvent TForm::FindHandler(std::string_view Name) const
     throw std::logic_error("no handler " + std::string(Name));
 }
 
-QWidget* TForm::FindComponent(std::string_view Name) const
+QObject* TForm::FindComponent(std::string_view Name) const
 {
     for (const auto& [ComponentName, Control] : FComponents) {
         if (ComponentName == Name)
@@ -163,10 +201,31 @@ QWidget* TForm::FindComponent(std::string_view Name) const
 
 void TForm::SetControlVisible(std::string_view Name, bool Visible)
 {
-    QWidget* Control = FindComponent(Name);
-    if (!Control)
+    QObject* Control = FindComponent(Name);
+    if (auto* Image = dynamic_cast<TImage*>(Control))
+        Image->setVisible(Visible);
+    else if (auto* Widget = qobject_cast<QWidget*>(Control))
+        Widget->setVisible(Visible);
+    else
         throw std::logic_error("no control " + std::string(Name));
-    Control->setVisible(Visible);
+}
+
+QRect TForm::BoundsOf(const QObject* Control)
+{
+    if (const auto* Image = dynamic_cast<const TImage*>(Control))
+        return Image->geometry();
+    if (const auto* Widget = qobject_cast<const QWidget*>(Control))
+        return Widget->geometry();
+    return {};
+}
+
+bool TForm::IsControlVisible(const QObject* Control)
+{
+    if (const auto* Image = dynamic_cast<const TImage*>(Control))
+        return Image->isVisible();
+    if (const auto* Widget = qobject_cast<const QWidget*>(Control))
+        return Widget->isVisibleTo(Widget->parentWidget());
+    return false;
 }
 
 void TForm::Close()
@@ -192,6 +251,9 @@ bool TForm::event(QEvent* Event)
     case QEvent::Move:
     case QEvent::Resize:
         FitFrame();
+        break;
+    case QEvent::LayoutRequest:
+        UpdateExtent();
         break;
     case QEvent::LocaleChange:
         if (Application)
@@ -244,9 +306,8 @@ void TForm::UpdateExtent()
 {
     QSize Extent(0, 0);
     for (const auto& Component : FComponents) {
-        const QWidget* Control = Component.second;
-        if (Control->isVisibleTo(FClient)) {
-            const QRect Area = Control->geometry();
+        if (IsControlVisible(Component.second)) {
+            const QRect Area = BoundsOf(Component.second);
             Extent = Extent.expandedTo(QSize(Area.right() + 1, Area.bottom() + 1));
         }
     }

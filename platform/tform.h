@@ -67,7 +67,11 @@ public:
     void Close();
 
     void SetControlVisible(std::string_view Name, bool Visible);
-    QWidget* FindComponent(std::string_view Name) const;
+    // A control by its name: a widget, or an image that the client area paints.
+    QObject* FindComponent(std::string_view Name) const;
+    // A control's place in the client area, and whether it is set visible.
+    static QRect BoundsOf(const QObject* Control);
+    static bool IsControlVisible(const QObject* Control);
 
     template <class T>
     T* Component(std::string_view Name) const
@@ -91,7 +95,7 @@ private:
     void FitFrame();
 
     QWidget* FClient;
-    std::vector<std::pair<std::string_view, QWidget*>> FComponents;
+    std::vector<std::pair<std::string_view, QObject*>> FComponents;
     std::vector<TEventBinding> FEvents;
     TNotifyEvent FOnActivate;
     int FOuterWidth;

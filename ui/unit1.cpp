@@ -17,6 +17,9 @@ TForm1::TForm1(TApplication* Owner)
 {
     if (Owner)
         Owner->RegisterForm(this);
+    // A screen reader names each date field by the caption above it.
+    Label2->SetFocusControl(DateTimePicker1);
+    Label9->SetFocusControl(DateTimePicker2);
 }
 
 void TForm1::FormActivate(TObject*)

@@ -20,16 +20,16 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     }
 
-    QWidget* Control(std::string_view Name) const { return Window->FindComponent(Name); }
+    QObject* Control(std::string_view Name) const { return Window->FindComponent(Name); }
+    QWidget* Widget(std::string_view Name) const { return qobject_cast<QWidget*>(Control(Name)); }
 
     // The controls a user can see inside the client area.
     std::vector<std::string> VisibleControls() const
     {
         std::vector<std::string> Names;
         for (QObject* Child : Window->ClientArea()->children()) {
-            auto* Widget = qobject_cast<QWidget*>(Child);
-            if (Widget && Widget->isVisible())
-                Names.push_back(Widget->objectName().toStdString());
+            if (TForm::IsControlVisible(Child))
+                Names.push_back(Child->objectName().toStdString());
         }
         return Names;
     }

@@ -74,7 +74,7 @@ std::vector<Segment> AllSegments()
     return Segments;
 }
 
-const char* ClassOf(const QWidget* Widget)
+const char* ClassOf(const QObject* Widget)
 {
     if (dynamic_cast<const TLabel*>(Widget))
         return "TLabel";
@@ -93,11 +93,11 @@ TEST_F(Form1Test, EveryControlStartsAtItsPlaceWithItsTextAndVisibility)
 {
     for (const ExpectedControl& E : Expected) {
         SCOPED_TRACE(E.Name);
-        const QWidget* Widget = Control(E.Name);
+        const QObject* Widget = Control(E.Name);
         ASSERT_NE(Widget, nullptr);
         EXPECT_STREQ(ClassOf(Widget), E.ClassName);
-        EXPECT_EQ(Widget->geometry(), QRect(E.Left, E.Top, E.Width, E.Height));
-        EXPECT_EQ(Widget->isVisibleTo(Window->ClientArea()), E.Visible);
+        EXPECT_EQ(TForm::BoundsOf(Widget), QRect(E.Left, E.Top, E.Width, E.Height));
+        EXPECT_EQ(TForm::IsControlVisible(Widget), E.Visible);
         if (auto* Label = dynamic_cast<const TLabel*>(Widget)) {
             EXPECT_EQ(Label->Caption(), E.Text);
         }
@@ -107,11 +107,11 @@ TEST_F(Form1Test, EveryControlStartsAtItsPlaceWithItsTextAndVisibility)
     }
     for (const Segment& S : AllSegments()) {
         SCOPED_TRACE(S.Name);
-        const QWidget* Widget = Control(S.Name);
-        ASSERT_NE(Widget, nullptr);
-        EXPECT_STREQ(ClassOf(Widget), "TImage");
-        EXPECT_EQ(Widget->geometry(), S.Area);
-        EXPECT_FALSE(Widget->isVisibleTo(Window->ClientArea()));
+        const QObject* Image = Control(S.Name);
+        ASSERT_NE(Image, nullptr);
+        EXPECT_STREQ(ClassOf(Image), "TImage");
+        EXPECT_EQ(TForm::BoundsOf(Image), S.Area);
+        EXPECT_FALSE(TForm::IsControlVisible(Image));
     }
     EXPECT_EQ(Window->ClientArea()->children().size(), 73);
 }
@@ -147,10 +147,11 @@ TEST_F(Form1Test, WindowHasItsCaptionSizeAndNoMaximiseButton)
 
 TEST_F(Form1Test, SegmentsShowExactlyTheirColourOverTheirWholeArea)
 {
+    const QRgb Background = Window->ClientArea()->grab(QRect(430, 280, 1, 1)).toImage().pixel(0, 0);
     for (const Segment& S : AllSegments()) {
-        const auto* Image = static_cast<const TImage*>(Control(S.Name));
+        ASSERT_EQ(Window->ClientArea()->grab(S.Area).toImage().pixel(5, 10), Background) << S.Name << " hidden";
         Window->SetControlVisible(S.Name, true);
-        const QImage Shot = const_cast<TImage*>(Image)->grab().toImage();
+        const QImage Shot = Window->ClientArea()->grab(S.Area).toImage();
         ASSERT_EQ(Shot.size(), QSize(10, 20)) << S.Name;
         for (int Y = 0; Y < 20; ++Y) {
             for (int X = 0; X < 10; ++X)
@@ -178,12 +179,12 @@ TEST_F(Form1Test, ResizingMovesNoControlAndScrollBarsAppearBelowTheExtent)
     EXPECT_EQ(Window->ClientArea()->minimumSize(), QSize(422, 241));
     Window->resize(300, 200);
     QApplication::processEvents();
-    EXPECT_EQ(Control("Button2")->geometry(), QRect(344, 216, 75, 25));
+    EXPECT_EQ(Widget("Button2")->geometry(), QRect(344, 216, 75, 25));
     EXPECT_TRUE(Window->horizontalScrollBar()->isVisible());
     EXPECT_TRUE(Window->verticalScrollBar()->isVisible());
     Window->resize(600, 400);
     QApplication::processEvents();
-    EXPECT_EQ(Control("Button2")->geometry(), QRect(344, 216, 75, 25));
+    EXPECT_EQ(Widget("Button2")->geometry(), QRect(344, 216, 75, 25));
     EXPECT_FALSE(Window->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(Window->verticalScrollBar()->isVisible());
 }
@@ -223,7 +224,7 @@ TEST_F(Form1Test, EnterAndSpacePressOnlyTheFocusedButtonAndEscNothing)
         Window->show();
         Window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
-        QWidget* Target = Control(C.Focus);
+        QWidget* Target = Widget(C.Focus);
         Target->setFocus();
         QTest::keyClick(QApplication::focusWidget(), C.Key);
         EXPECT_EQ(!Window->Label1->Caption().empty(), C.Calculates) << C.Focus << " key " << C.Key;
@@ -250,15 +251,19 @@ TEST(Form1Scaling, At120DpiFontGrowsAndControlsScaleByTheMeasuredTextHeight)
     const int N = QFontMetrics(Form.font()).height();
     ASSERT_NE(N, 13);
     const auto Scaled = [N](int V) { return static_cast<int>(V * N / 13.0 + 0.5); };
-    const QRect Button = Form.FindComponent("Button2")->geometry();
+    const QRect Button = TForm::BoundsOf(Form.FindComponent("Button2"));
     EXPECT_EQ(Button, QRect(QPoint(Scaled(344), Scaled(216)), QPoint(Scaled(344 + 75) - 1, Scaled(216 + 25) - 1)));
-    const QRect Segment = Form.FindComponent("Image1")->geometry();
+    const QRect Segment = TForm::BoundsOf(Form.FindComponent("Image1"));
     EXPECT_EQ(Segment.topLeft(), QPoint(Scaled(16), Scaled(104)));
-    EXPECT_EQ(Form.FindComponent("DateTimePicker1")->height(), 8 + N);
+    EXPECT_EQ(TForm::BoundsOf(Form.FindComponent("DateTimePicker1")).height(), 8 + N);
     // The window keeps its place and outer size.
     Form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
     EXPECT_EQ(Form.frameGeometry(), QRect(209, 339, 440, 290));
-    // A grown segment still draws its picture unstretched.
-    EXPECT_EQ(static_cast<TImage*>(Form.FindComponent("Image1"))->Picture().size(), QSize(10, 20));
+    // A grown segment still draws its picture unstretched, at its top-left corner.
+    ASSERT_GT(Segment.width(), 10);
+    Form.SetControlVisible("Image1", true);
+    const QImage Shot = Form.ClientArea()->grab(Segment).toImage();
+    EXPECT_EQ(Shot.pixel(9, 19) & 0xFFFFFFu, 0xFC1F02u);
+    EXPECT_NE(Shot.pixel(10, 19) & 0xFFFFFFu, 0xFC1F02u);
 }

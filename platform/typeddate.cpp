@@ -1,0 +1,444 @@
+#include "typeddate.h"
+
+#include <cstddef>
+
+namespace {
+
+// One code point of a UTF-8 text; Length 0 when the bytes are no well-formed UTF-8.
+struct TCodePoint {
+    char32_t Value;
+    std::size_t Length;
+};
+
+// The code point that starts at Pos (Pos < Text.size()); overlong forms,
+// surrogates and values above U+10FFFF are not well-formed.
+TCodePoint DecodeAt(std::string_view Text, std::size_t Pos) noexcept
+{
+    const auto Lead = static_cast<unsigned char>(Text[Pos]);
+    if (Lead < 0x80)
+        return {Lead, 1};
+    std::size_t Length;
+    char32_t Value;
+    char32_t Least;
+    if ((Lead & 0xE0) == 0xC0) {
+        Length = 2, Value = Lead & 0x1F, Least = 0x80;
+    } else if ((Lead & 0xF0) == 0xE0) {
+        Length = 3, Value = Lead & 0x0F, Least = 0x800;
+    } else if ((Lead & 0xF8) == 0xF0) {
+        Length = 4, Value = Lead & 0x07, Least = 0x10000;
+    } else {
+        return {0, 0};
+    }
+    if (Text.size() - Pos < Length)
+        return {0, 0};
+    for (std::size_t I = 1; I < Length; ++I) {
+        const auto Next = static_cast<unsigned char>(Text[Pos + I]);
+        if ((Next & 0xC0) != 0x80)
+            return {0, 0};
+        Value = (Value << 6) | (Next & 0x3F);
+    }
+    if (Value < Least || Value > 0x10FFFF || (Value >= 0xD800 && Value <= 0xDFFF))
+        return {0, 0};
+    return {Value, Length};
+}
+
+// The invisible marks that locales put around separators to fix the text's direction.
+bool IsDirectionMark(char32_t C) noexcept
+{
+    return C == 0x200E || C == 0x200F || C == 0x061C || (C >= 0x202A && C <= 0x202E) || (C >= 0x2066 && C <= 0x2069);
+}
+
+// What counts as a blank between the parts of a typed date: spaces, the no-break
+// spaces that locales use in their formats, and direction marks.
+bool IsBlank(char32_t C) noexcept
+{
+    return C == U' ' || C == 0x00A0 || C == 0x202F || IsDirectionMark(C);
+}
+
+bool IsAsciiDigit(char C) noexcept
+{
+    return C >= '0' && C <= '9';
+}
+
+bool IsAsciiLetter(char32_t C) noexcept
+{
+    return (C >= U'a' && C <= U'z') || (C >= U'A' && C <= U'Z');
+}
+
+char AsciiLower(char C) noexcept
+{
+    return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
+}
+
+bool IsLeapYear(int Year) noexcept
+{
+    return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0);
+}
+
+// Whether the date exists in the proleptic Gregorian calendar of the years 1 to 9999.
+bool IsValidDate(long long Year, int Month, int Day) noexcept
+{
+    static constexpr int DaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (Year < 1 || Year > 9999 || Month < 1 || Month > 12 || Day < 1)
+        return false;
+    const int Last = DaysInMonth[Month - 1] + (Month == 2 && IsLeapYear(static_cast<int>(Year)) ? 1 : 0);
+    return Day <= Last;
+}
+
+// A whole number as typed: its value and how many digits it was written with.
+struct TNumber {
+    int Value;
+    int Digits;
+};
+
+enum class THalfDay { None, AM, PM };
+
+// Reads the parts of a typed date and time from a position in the text.
+// Number, Separator and Designator skip blanks first and, when the part is not
+// there, leave Pos where it was.
+class TReader {
+public:
+    TReader(std::string_view Text, const TFormatSettings& Settings) noexcept : FText(Text), FSettings(Settings) {}
+
+    // True when only blanks are left; they are then consumed.
+    bool AtEnd() noexcept
+    {
+        SkipBlanks();
+        return Pos == FText.size();
+    }
+
+    // A run of ASCII digits of at most MaxDigits (at most 4, so the value fits);
+    // a longer run is no number at all.
+    std::optional<TNumber> Number(int MaxDigits) noexcept
+    {
+        const std::size_t Start = Pos;
+        SkipBlanks();
+        std::size_t End = Pos;
+        while (End < FText.size() && IsAsciiDigit(FText[End]))
+            ++End;
+        const std::size_t Digits = End - Pos;
+        if (Digits == 0 || Digits > static_cast<std::size_t>(MaxDigits)) {
+            Pos = Start;
+            return std::nullopt;
+        }
+        int Value = 0;
+        for (; Pos < End; ++Pos)
+            Value = Value * 10 + (FText[Pos] - '0');
+        return TNumber{Value, static_cast<int>(Digits)};
+    }
+
+    // The separator Sep; a blank separator is matched by the blanks themselves.
+    bool Separator(char32_t Sep) noexcept
+    {
+        const std::size_t Start = Pos;
+        SkipBlanks();
+        if (IsBlank(Sep))
+            return Pos > Start;
+        if (Pos < FText.size()) {
+            const TCodePoint C = DecodeAt(FText, Pos);
+            if (C.Length != 0 && C.Value == Sep) {
+                Pos += C.Length;
+                return true;
+            }
+        }
+        Pos = Start;
+        return false;
+    }
+
+    // A date separator that closes a date ("21.04." in German), only where a
+    // blank or the end of the text follows it.
+    void ClosingDateSeparator() noexcept
+    {
+        if (IsBlank(FSettings.DateSeparator))
+            return;
+        const std::size_t Start = Pos;
+        if (Separator(FSettings.DateSeparator)
+            && (Pos == FText.size() || IsBlankAt(Pos)))
+            return;
+        Pos = Start;
+    }
+
+    // The longest of the regional AM/PM texts, "AM", "PM", "A" and "P" that
+    // stands here, letters compared without regard to ASCII case.
+    THalfDay Designator() noexcept
+    {
+        const std::size_t Start = Pos;
+        SkipBlanks();
+        struct TCandidate {
+            std::string_view Text;
+            THalfDay HalfDay;
+        };
+        const TCandidate Candidates[] = {
+            {FSettings.TimeAMString, THalfDay::AM}, {FSettings.TimePMString, THalfDay::PM},
+            {"AM", THalfDay::AM}, {"PM", THalfDay::PM}, {"A", THalfDay::AM}, {"P", THalfDay::PM},
+        };
+        THalfDay Found = THalfDay::None;
+        std::size_t FoundLength = 0;
+        for (const TCandidate& C : Candidates) {
+            if (C.Text.size() > FoundLength && StandsHere(C.Text)) {
+                Found = C.HalfDay;
+                FoundLength = C.Text.size();
+            }
+        }
+        Pos = Found == THalfDay::None ? Start : Pos + FoundLength;
+        return Found;
+    }
+
+    const TFormatSettings& Settings() const noexcept { return FSettings; }
+
+    // Where the next part is read; callers step back by setting it.
+    std::size_t Pos = 0;
+
+private:
+    void SkipBlanks() noexcept
+    {
+        while (Pos < FText.size()) {
+            const TCodePoint C = DecodeAt(FText, Pos);
+            if (C.Length == 0 || !IsBlank(C.Value))
+                return;
+            Pos += C.Length;
+        }
+    }
+
+    bool IsBlankAt(std::size_t At) const noexcept
+    {
+        const TCodePoint C = DecodeAt(FText, At);
+        return C.Length != 0 && IsBlank(C.Value);
+    }
+
+    bool StandsHere(std::string_view Word) const noexcept
+    {
+        if (FText.size() - Pos < Word.size())
+            return false;
+        for (std::size_t I = 0; I < Word.size(); ++I) {
+            if (AsciiLower(FText[Pos + I]) != AsciiLower(Word[I]))
+                return false;
+        }
+        return true;
+    }
+
+    std::string_view FText;
+    const TFormatSettings& FSettings;
+};
+
+constexpr int MsPerSecond = 1000;
+constexpr int MsPerMinute = 60 * MsPerSecond;
+constexpr int MsPerHour = 60 * MsPerMinute;
+
+// hours[:minutes[:seconds[.fraction]]] with an AM/PM designator before or after
+// it, up to the end of the text; the milliseconds of that time of day. A number
+// alone is no time: it needs a separator or a designator.
+std::optional<int> ReadTimeToEnd(TReader& Reader) noexcept
+{
+    const char32_t Sep = Reader.Settings().TimeSeparator;
+    THalfDay HalfDay = Reader.Designator();
+    const auto Hour = Reader.Number(2);
+    if (!Hour)
+        return std::nullopt;
+    bool HasSeparator = false;
+    int Minute = 0;
+    int Second = 0;
+    int Ms = 0;
+    std::size_t Back = Reader.Pos;
+    if (Reader.Separator(Sep)) {
+        if (const auto M = Reader.Number(2)) {
+            HasSeparator = true;
+            Minute = M->Value;
+            Back = Reader.Pos;
+            if (Reader.Separator(Sep)) {
+                if (const auto S = Reader.Number(2)) {
+                    Second = S->Value;
+                    Back = Reader.Pos;
+                    // The fraction of a second is a decimal fraction: ".5" is 500 ms.
+                    if (Reader.Separator(U'.')) {
+                        if (const auto F = Reader.Number(3)) {
+                            static constexpr int Scale[4] = {0, 100, 10, 1};
+                            Ms = F->Value * Scale[F->Digits];
+                            Back = Reader.Pos;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    Reader.Pos = Back;
+    if (HalfDay == THalfDay::None)
+        HalfDay = Reader.Designator();
+    if (!Reader.AtEnd() || (!HasSeparator && HalfDay == THalfDay::None))
+        return std::nullopt;
+
+    int H = Hour->Value;
+    if (HalfDay != THalfDay::None) {
+        if (H < 1 || H > 12)
+            return std::nullopt;
+        H = H % 12 + (HalfDay == THalfDay::PM ? 12 : 0);
+    } else if (H > 23) {
+        return std::nullopt;
+    }
+    if (Minute > 59 || Second > 59)
+        return std::nullopt;
+    return H * MsPerHour + Minute * MsPerMinute + Second * MsPerSecond + Ms;
+}
+
+// The year that a typed year stands for: one or two digits within the hundred
+// years from CurrentYear - 50 on, more digits as written.
+long long FullYear(TNumber Year, int CurrentYear) noexcept
+{
+    if (Year.Digits > 2)
+        return Year.Value;
+    const long long First = static_cast<long long>(CurrentYear) - 50;
+    const long long Offset = ((Year.Value - First) % 100 + 100) % 100;
+    return First + Offset;
+}
+
+// The date that two or three typed numbers give in the regional order, if it exists.
+std::optional<TTypedDateTime> DateFromNumbers(const TNumber* Numbers, int Count, TDateOrder Order,
+                                              int CurrentYear) noexcept
+{
+    long long Year;
+    int Month;
+    int Day;
+    if (Count == 2) {
+        Year = CurrentYear;
+        Day = Numbers[Order == doDMY ? 0 : 1].Value;
+        Month = Numbers[Order == doDMY ? 1 : 0].Value;
+    } else {
+        switch (Order) {
+        case doDMY:
+            Day = Numbers[0].Value, Month = Numbers[1].Value, Year = FullYear(Numbers[2], CurrentYear);
+            break;
+        case doMDY:
+            Month = Numbers[0].Value, Day = Numbers[1].Value, Year = FullYear(Numbers[2], CurrentYear);
+            break;
+        default:
+            Year = FullYear(Numbers[0], CurrentYear), Month = Numbers[1].Value, Day = Numbers[2].Value;
+            break;
+        }
+    }
+    if (!IsValidDate(Year, Month, Day))
+        return std::nullopt;
+    return TTypedDateTime{static_cast<int>(Year), Month, Day, 0};
+}
+
+// A date of Count numbers that ends at Reader.Pos, then an optional time up to the end.
+std::optional<TTypedDateTime> FinishDate(TReader Reader, const TNumber* Numbers, int Count, int CurrentYear) noexcept
+{
+    auto Date = DateFromNumbers(Numbers, Count, Reader.Settings().DateOrder, CurrentYear);
+    if (!Date)
+        return std::nullopt;
+    Reader.ClosingDateSeparator();
+    if (Reader.AtEnd())
+        return Date;
+    const auto Time = ReadTimeToEnd(Reader);
+    if (!Time)
+        return std::nullopt;
+    Date->MsOfDay = *Time;
+    return Date;
+}
+
+// The text as a date of two or three numbers with an optional time after it.
+// With a blank date separator "1 2 10:00" is also tried as a date of two numbers.
+std::optional<TTypedDateTime> ReadDateAndTime(std::string_view Text, const TFormatSettings& Settings,
+                                              int CurrentYear) noexcept
+{
+    TReader Reader(Text, Settings);
+    TNumber Numbers[3];
+    for (int I = 0; I < 2; ++I) {
+        if (I > 0 && !Reader.Separator(Settings.DateSeparator))
+            return std::nullopt;
+        const auto N = Reader.Number(4);
+        if (!N)
+            return std::nullopt;
+        Numbers[I] = *N;
+    }
+    const TReader AfterTwo = Reader;
+    if (Reader.Separator(Settings.DateSeparator)) {
+        if (const auto N = Reader.Number(4)) {
+            Numbers[2] = *N;
+            if (const auto Date = FinishDate(Reader, Numbers, 3, CurrentYear))
+                return Date;
+        }
+    }
+    return FinishDate(AfterTwo, Numbers, 2, CurrentYear);
+}
+
+// The first character of a Qt date or time pattern that can separate its fields:
+// outside quoted text, and no ASCII letter, digit or direction mark. A blank
+// counts only when nothing else does, as in "AP h:mm" it only sets off AM/PM.
+char32_t PatternSeparator(std::string_view Pattern, char32_t Fallback) noexcept
+{
+    bool Quoted = false;
+    std::optional<char32_t> FirstBlank;
+    for (std::size_t Pos = 0; Pos < Pattern.size();) {
+        const TCodePoint C = DecodeAt(Pattern, Pos);
+        if (C.Length == 0) {
+            ++Pos;
+            continue;
+        }
+        Pos += C.Length;
+        if (C.Value == U'\'') {
+            Quoted = !Quoted;
+        } else if (!Quoted && !IsAsciiLetter(C.Value) && !(C.Value >= U'0' && C.Value <= U'9')
+                   && !IsDirectionMark(C.Value)) {
+            if (!IsBlank(C.Value))
+                return C.Value;
+            if (!FirstBlank)
+                FirstBlank = C.Value;
+        }
+    }
+    return FirstBlank.value_or(Fallback);
+}
+
+// The order of a Qt date pattern: which of day, month and year comes first outside quotes.
+TDateOrder PatternOrder(std::string_view Pattern, TDateOrder Fallback) noexcept
+{
+    bool Quoted = false;
+    for (const char C : Pattern) {
+        if (C == '\'')
+            Quoted = !Quoted;
+        else if (!Quoted && C == 'd')
+            return doDMY;
+        else if (!Quoted && C == 'M')
+            return doMDY;
+        else if (!Quoted && C == 'y')
+            return doYMD;
+    }
+    return Fallback;
+}
+
+} // namespace
+
+TFormatSettings FormatSettingsFromPatterns(std::string_view ShortDateFormat, std::string_view ShortTimeFormat,
+                                           std::string_view AMDesignator, std::string_view PMDesignator)
+{
+    const TFormatSettings Defaults;
+    TFormatSettings Settings;
+    Settings.DateOrder = PatternOrder(ShortDateFormat, Defaults.DateOrder);
+    Settings.DateSeparator = PatternSeparator(ShortDateFormat, Defaults.DateSeparator);
+    Settings.TimeSeparator = PatternSeparator(ShortTimeFormat, Defaults.TimeSeparator);
+    Settings.TimeAMString = AMDesignator;
+    Settings.TimePMString = PMDesignator;
+    return Settings;
+}
+
+std::optional<TTypedDateTime> StrToDateTime(std::string_view Text, const TFormatSettings& Settings,
+                                            int CurrentYear) noexcept
+{
+    if (const auto DateTime = ReadDateAndTime(Text, Settings, CurrentYear))
+        return DateTime;
+    TReader Reader(Text, Settings);
+    if (const auto Time = ReadTimeToEnd(Reader))
+        return TTypedDateTime{1899, 12, 30, *Time};
+    return std::nullopt;
+}
+
+std::string InvalidDateTimeMessage(std::string_view Text)
+{
+    static constexpr std::string_view Tail = "' is not a valid date and time";
+    std::string Message;
+    Message.reserve(1 + Text.size() + Tail.size());
+    Message += '\'';
+    Message += Text;
+    Message += Tail;
+    return Message;
+}

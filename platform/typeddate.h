@@ -1,0 +1,45 @@
+#pragma once
+// Reading a date and time that the user typed, under regional settings that are
+// passed in rather than taken from the system, so any locale and any "today"
+// can be tried.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+enum TDateOrder { doDMY, doMDY, doYMD };
+
+struct TFormatSettings {
+    TDateOrder DateOrder = doMDY;
+    char32_t DateSeparator = U'/';
+    char32_t TimeSeparator = U':';
+    std::string TimeAMString = "AM";   // UTF-8, may be empty
+    std::string TimePMString = "PM";
+};
+
+// Regional settings from a locale's short date and time patterns in Qt's
+// notation and its AM/PM texts, e.g. ("dd.MM.yyyy", "HH:mm", "", "").
+// The order follows the first of d, M, y; each separator is the pattern's first
+// character outside quotes that is no ASCII letter, digit, direction mark or
+// blank, else its first blank, else "/" and ":"; the AM/PM texts are taken as given.
+TFormatSettings FormatSettingsFromPatterns(std::string_view ShortDateFormat, std::string_view ShortTimeFormat,
+                                           std::string_view AMDesignator, std::string_view PMDesignator);
+
+// A valid date of the years 1 to 9999 and a time of day, MsOfDay in [0, 86399999].
+struct TTypedDateTime {
+    int Year;
+    int Month;
+    int Day;
+    int MsOfDay;
+};
+
+// Text typed by the user (UTF-8, any bytes) as a date with an optional time after
+// it, or else as a time alone on 30 December 1899; nothing when it is neither.
+// CurrentYear supplies the year of a day-and-month date and centres the window
+// of two-digit years. Runs in time linear in the length of Text.
+std::optional<TTypedDateTime> StrToDateTime(std::string_view Text, const TFormatSettings& Settings,
+                                            int CurrentYear) noexcept;
+
+// The rejection message with the typed text inserted as data:
+// "'" + Text + "' is not a valid date and time".
+std::string InvalidDateTimeMessage(std::string_view Text);
