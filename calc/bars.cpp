@@ -1,0 +1,28 @@
+#include "bars.h"
+
+#include "rounding.h"
+
+#include <algorithm>
+
+static_assert(BarRows[cyPhysical].Cycle == cyPhysical && BarRows[cyEmotional].Cycle == cyEmotional
+                  && BarRows[cyIntellectual].Cycle == cyIntellectual,
+              "BarRows is indexed by TCycle");
+
+std::int32_t PercentToLevel(double Percent) noexcept
+{
+    return static_cast<std::int32_t>(roundHalfEven(Percent));
+}
+
+std::vector<std::string_view> SelectBarControls(TCycle Cycle, std::int32_t Level)
+{
+    const TBarRow& Row = BarRows[Cycle];
+    const auto [Side, Count] = LevelToSegments(Level);
+    std::vector<std::string_view> Names;
+    Names.reserve(static_cast<std::size_t>(Count) + 1);
+    if (Side == sdRight)
+        Names.assign(Row.RightSegments.begin(), Row.RightSegments.begin() + Count);
+    else if (Side == sdLeft)
+        Names.assign(Row.LeftSegments.end() - Count, Row.LeftSegments.end());
+    Names.push_back(Row.ZeroMark);
+    return Names;
+}

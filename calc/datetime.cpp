@@ -1,0 +1,78 @@
+#include "datetime.h"
+
+#include "rounding.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+// 1 January 0001 23:59:59.999, the earliest value there is.
+constexpr TDateTime LowestDateTime = (-693593.0 * MsPerDay - (MsPerDay - 1)) / MsPerDay;
+
+// A value's position on the forward time line: its day plus its time of day.
+// Exact in any precision: the result needs no more bits than Value.
+long double forwardLine(TDateTime Value) noexcept
+{
+    if (Value >= 0)
+        return Value;
+    const long double Day = std::trunc(Value);
+    return 2 * Day - Value;
+}
+
+}
+
+TDateTime EncodeDateTime(TCalendarDate Date, int MsOfDay) noexcept
+{
+    const std::int64_t Day = DayNumber(Date);
+    // Below 2^53, so the numerator is exact and one division rounds it.
+    const std::int64_t Ms = Day * MsPerDay + (Day >= 0 ? MsOfDay : -MsOfDay);
+    return static_cast<double>(Ms) / MsPerDay;
+}
+
+TDecodedDateTime DecodeDateTime(TDateTime Value) noexcept
+{
+    if (std::isnan(Value))
+        Value = 0;
+    Value = std::clamp(Value, LowestDateTime, MaxDateTime);
+    // The date is the whole part toward zero: the fraction points away from day 0.
+    const double Whole = std::trunc(Value);
+    auto Day = static_cast<std::int64_t>(Whole);
+    auto Ms = roundHalfEven(std::fabs(Value - Whole) * MsPerDay);
+    if (Ms == MsPerDay) {
+        Ms = 0;
+        Day += Value < 0 ? -1 : 1;
+    }
+    return {DateFromDayNumber(Day), static_cast<int>(Ms)};
+}
+
+TDateTime ReplaceDatePart(TDateTime Value, TCalendarDate Date) noexcept
+{
+    return EncodeDateTime(Date, DecodeDateTime(Value).MsOfDay);
+}
+
+void SetupNumericEnvironment() noexcept
+{
+    std::fesetround(FE_TONEAREST);
+}
+
+std::int64_t CountDays(TDateTime Birth, TDateTime Target) noexcept
+{
+    const NearestRoundingScope Rounding;
+    // Days before 30 December 1899 carry their time of day backwards; count on
+    // the forward line so both sides agree.
+    const auto Difference = static_cast<double>(forwardLine(Target) - forwardLine(Birth));
+    return roundHalfEven(Difference);
+}
+
+std::string FormatDayCount(std::int64_t DayCount)
+{
+    static constexpr std::string_view Prefix = "Количество дней между датами ";
+    char Digits[20];
+    const auto End = std::to_chars(Digits, Digits + sizeof Digits, DayCount).ptr;
+    std::string Text;
+    Text.reserve(Prefix.size() + static_cast<std::size_t>(End - Digits));
+    Text.append(Prefix).append(Digits, End);
+    return Text;
+}
