@@ -287,6 +287,16 @@ void TForm::closeEvent(QCloseEvent* Event)
         Application->Terminate();
 }
 
+void TForm::changeEvent(QEvent* Event)
+{
+    QScrollArea::changeEvent(Event);
+    // The window has no maximise button; a window manager that maximises it
+    // anyway (from its title bar or a menu) is undone.
+    constexpr Qt::WindowStates Maximised = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (Event->type() == QEvent::WindowStateChange && (windowState() & Maximised))
+        setWindowState(windowState() & ~Maximised);
+}
+
 bool TForm::eventFilter(QObject* Watched, QEvent* Event)
 {
     switch (Event->type()) {
