@@ -10,7 +10,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DBIO_WERROR=ON
 endif
 
-.PHONY: all run test sanitize bench fuzz clean
+.PHONY: all run test sanitize bench fuzz clean install uninstall package
 
 all: $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)
@@ -24,14 +24,16 @@ run: all
 	scripts/deps.sh run
 	$(BUILD)/app/biorhythms
 
+# The quick suite; `make check-all` runs the long tests (package, faults, load).
 test: all
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'package|long'
+
 
 sanitize:
 	scripts/deps.sh build test
 	cmake -S . -B $(ASAN_BUILD) -DBIO_SANITIZE=ON -DBIO_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE e2e
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'e2e|package|long'
 
 bench: all
 	scripts/deps.sh bench
@@ -44,6 +46,21 @@ fuzz:
 	mkdir -p $(FUZZ_BUILD)/corpus
 	$(FUZZ_BUILD)/tests/fuzz/typed_date_fuzz -max_total_time=$(FUZZ_TIME) -max_len=200000 \
 	  $(FUZZ_BUILD)/corpus tests/fuzz/seeds
+
+# PREFIX=/usr or DESTDIR=... choose where. The list of installed files is kept
+# apart from install_manifest.txt, which every CPack run rewrites with /usr paths.
+install: all
+	cmake --install $(BUILD) --prefix $(PREFIX)
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files.txt
+
+uninstall:
+	packaging/uninstall.sh $(BUILD)/installed-files.txt
+	rm -f $(BUILD)/installed-files.txt
+
+# The Debian package $(BUILD)/biorhythms_<version>_<arch>.deb, installing into /usr.
+package: all
+	scripts/deps.sh package
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages that a make target needs, and only those that
 # are missing, so a second run is quick and works offline.
-# Usage: scripts/deps.sh GROUP...   (groups: build run test fuzz bench)
+# Usage: scripts/deps.sh GROUP...   (groups: build run test fuzz bench package)
 set -eu
 
 packages_for() {
@@ -11,6 +11,7 @@ packages_for() {
     test)  echo "libgtest-dev libgmock-dev xvfb xdotool x11-utils locales xauth" ;;
     fuzz)  echo "clang libclang-rt-14-dev" ;;
     bench) echo "libbenchmark-dev xvfb xdotool x11-utils time" ;;
+    package) echo "dpkg-dev file desktop-file-utils appstream" ;;
     *) echo "deps.sh: unknown group '$1'" >&2; exit 2 ;;
   esac
 }
