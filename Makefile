@@ -44,7 +44,7 @@ fuzz:
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DBIO_FUZZ=ON -DBIO_GUI=OFF -DBIO_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target typed_date_fuzz
 	mkdir -p $(FUZZ_BUILD)/corpus
-	$(FUZZ_BUILD)/tests/fuzz/typed_date_fuzz -max_total_time=$(FUZZ_TIME) -max_len=200000 \
+	$(FUZZ_BUILD)/tests/fuzz/typed_date_fuzz -max_total_time=$(FUZZ_TIME) -print_final_stats=1 -max_len=200000 \
 	  $(FUZZ_BUILD)/corpus tests/fuzz/seeds
 
 # PREFIX=/usr or DESTDIR=... choose where. The list of installed files is kept

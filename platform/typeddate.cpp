@@ -55,9 +55,17 @@ bool IsBlank(char32_t C) noexcept
     return C == U' ' || C == 0x00A0 || C == 0x202F || IsDirectionMark(C);
 }
 
-bool IsAsciiDigit(char C) noexcept
+// The value of a decimal digit: ASCII, or the Arabic-Indic digits that
+// Arabic and Persian settings show their dates in; -1 for anything else.
+int DigitValue(char32_t C) noexcept
 {
-    return C >= '0' && C <= '9';
+    if (C >= U'0' && C <= U'9')
+        return static_cast<int>(C - U'0');
+    if (C >= 0x0660 && C <= 0x0669)
+        return static_cast<int>(C - 0x0660);
+    if (C >= 0x06F0 && C <= 0x06F9)
+        return static_cast<int>(C - 0x06F0);
+    return -1;
 }
 
 bool IsAsciiLetter(char32_t C) noexcept
@@ -107,24 +115,31 @@ public:
         return Pos == FText.size();
     }
 
-    // A run of ASCII digits of at most MaxDigits (at most 4, so the value fits);
-    // a longer run is no number at all.
+    // A run of decimal digits of at most MaxDigits (at most 4, so the value
+    // fits); a longer run is no number at all.
     std::optional<TNumber> Number(int MaxDigits) noexcept
     {
         const std::size_t Start = Pos;
         SkipBlanks();
-        std::size_t End = Pos;
-        while (End < FText.size() && IsAsciiDigit(FText[End]))
-            ++End;
-        const std::size_t Digits = End - Pos;
-        if (Digits == 0 || Digits > static_cast<std::size_t>(MaxDigits)) {
+        int Value = 0;
+        int Digits = 0;
+        while (Pos < FText.size()) {
+            const TCodePoint C = DecodeAt(FText, Pos);
+            const int Digit = C.Length == 0 ? -1 : DigitValue(C.Value);
+            if (Digit < 0)
+                break;
+            if (++Digits > MaxDigits) {
+                Pos = Start;
+                return std::nullopt;
+            }
+            Value = Value * 10 + Digit;
+            Pos += C.Length;
+        }
+        if (Digits == 0) {
             Pos = Start;
             return std::nullopt;
         }
-        int Value = 0;
-        for (; Pos < End; ++Pos)
-            Value = Value * 10 + (FText[Pos] - '0');
-        return TNumber{Value, static_cast<int>(Digits)};
+        return TNumber{Value, Digits};
     }
 
     // The separator Sep; a blank separator is matched by the blanks themselves.
