@@ -38,6 +38,7 @@ sanitize:
 bench: all
 	scripts/deps.sh bench
 	$(BUILD)/bench/calc_bench
+	$(BUILD)/bench/startup/startup_bench
 
 fuzz:
 	scripts/deps.sh fuzz

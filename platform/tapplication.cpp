@@ -59,8 +59,6 @@ TApplication::TApplication(const char* ExecutablePath)
     setApplicationName(QString::fromStdString(FTitle));
     setQuitOnLastWindowClosed(false);
     setStyle(QStyleFactory::create(QStringLiteral("Windows")));
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("application-x-executable"),
-                                   style()->standardIcon(QStyle::SP_FileIcon)));
 
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, SignalPipe) == 0) {
         FSignalNotifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, this);
@@ -136,6 +134,19 @@ void TApplication::ShowException(std::string_view Message)
     // The message may carry what the user typed: never read it as markup.
     Box.setTextFormat(Qt::PlainText);
     Box.exec();
+}
+
+void TApplication::FormPainted(TForm* Form)
+{
+    if (FIconLoaded || Form != FMainForm)
+        return;
+    FIconLoaded = true;
+    // Looking the icon up in the icon themes takes longer than building the
+    // window: let the window appear first and its icon follow at once.
+    QMetaObject::invokeMethod(this, [this] {
+        setWindowIcon(QIcon::fromTheme(QStringLiteral("application-x-executable"),
+                                       style()->standardIcon(QStyle::SP_FileIcon)));
+    }, Qt::QueuedConnection);
 }
 
 void TApplication::RefreshRegionalSettings()

@@ -49,10 +49,14 @@ public:
     // Reads the decimal separator from the user's regional settings again.
     void RefreshRegionalSettings();
 
+    // Called when a form has painted for the first time.
+    void FormPainted(TForm* Form);
+
 private:
     std::string FTitle;
     TForm* FMainForm = nullptr;
     QSocketNotifier* FSignalNotifier = nullptr;
+    bool FIconLoaded = false;
 };
 
 extern TApplication* Application;

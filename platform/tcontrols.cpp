@@ -1,6 +1,5 @@
 #include "tcontrols.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
 
@@ -87,12 +86,8 @@ void TImage::Paint(QPainter& Painter) const
 
 void TImage::Changed(const QRect& Area)
 {
-    if (auto* Parent = qobject_cast<QWidget*>(parent())) {
+    if (auto* Parent = qobject_cast<QWidget*>(parent()))
         Parent->update(Area);
-        // Lets the form recount the extent of its visible controls.
-        QEvent Event(QEvent::LayoutRequest);
-        QCoreApplication::sendEvent(Parent, &Event);
-    }
 }
 
 TButton::TButton(QWidget* Parent)

@@ -53,6 +53,11 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        if (!FPainted) {
+            FPainted = true;
+            if (Application)
+                Application->FormPainted(FForm);
+        }
         QPainter Painter(this);
         for (QObject* Child : children()) {
             if (const auto* Image = dynamic_cast<const TImage*>(Child))
@@ -60,15 +65,9 @@ protected:
         }
     }
 
-    bool event(QEvent* Event) override
-    {
-        if (Event->type() == QEvent::LayoutRequest)
-            QCoreApplication::sendEvent(FForm, Event);
-        return QWidget::event(Event);
-    }
-
 private:
     TForm* FForm;
+    bool FPainted = false;
 };
 
 QObject* CreateControl(const TControlDescription& Row, QWidget* Parent)
@@ -202,9 +201,10 @@ QObject* TForm::FindComponent(std::string_view Name) const
 void TForm::SetControlVisible(std::string_view Name, bool Visible)
 {
     QObject* Control = FindComponent(Name);
-    if (auto* Image = dynamic_cast<TImage*>(Control))
+    if (auto* Image = dynamic_cast<TImage*>(Control)) {
         Image->setVisible(Visible);
-    else if (auto* Widget = qobject_cast<QWidget*>(Control))
+        UpdateExtent();
+    } else if (auto* Widget = qobject_cast<QWidget*>(Control))
         Widget->setVisible(Visible);
     else
         throw std::logic_error("no control " + std::string(Name));
@@ -251,9 +251,6 @@ bool TForm::event(QEvent* Event)
     case QEvent::Move:
     case QEvent::Resize:
         FitFrame();
-        break;
-    case QEvent::LayoutRequest:
-        UpdateExtent();
         break;
     case QEvent::LocaleChange:
         if (Application)

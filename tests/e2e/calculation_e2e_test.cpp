@@ -1,0 +1,206 @@
+// "Расчитать" on the real window: the bars that today's levels light, typed
+// target dates, and which keys calculate. The expected bars come from the
+// calculation library; their places and colours from the independent tables.
+
+#include "bars.h"
+#include "biorhythm.h"
+#include "datetime.h"
+#include "screen_checks.h"
+#include "window_oracle.h"
+#include "window_test.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// DateTimePicker1 as stored: 16 January 1982 15:21:15.218.
+constexpr TDateTime kBirth = 29967.63975946759;
+// The time of day that DateTimePicker2 keeps: 15:21:22.843.
+constexpr int kTargetMsOfDay = ((15 * 60 + 21) * 60 + 22) * 1000 + 843;
+
+TCalendarDate today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+// The segments and marks that a calculation for target shows.
+std::set<std::string_view> shownControls(TCalendarDate target)
+{
+    const TBiorhythmResult result = CalculateBiorhythms(kBirth, EncodeDateTime(target, kTargetMsOfDay));
+    std::set<std::string_view> shown;
+    for (const TCycle cycle : {cyPhysical, cyEmotional, cyIntellectual}) {
+        for (const std::string_view name : SelectBarControls(cycle, result.Cycles[cycle].Level))
+            shown.insert(name);
+    }
+    return shown;
+}
+
+// Every segment lit in its own colour or not at all, as shown says; all three
+// "0" marks and the four result texts there.
+void expectResult(const e2e::Image& screen, e2e::Rgb background, const std::set<std::string_view>& shown)
+{
+    for (const oracle::Segment& segment : oracle::kSegments) {
+        const bool lit = shown.contains(segment.name);
+        EXPECT_TRUE(isFilledWith(screen, segment.rect, lit ? segment.colour : background))
+            << segment.name << (lit ? " should be lit" : " should be hidden");
+    }
+    for (const oracle::ZeroMark& mark : oracle::kZeroMarks)
+        EXPECT_TRUE(hasDarkText(screen, mark.rect, 8)) << mark.name;
+    for (const e2e::Rect& text : oracle::kResultTextStarts)
+        EXPECT_TRUE(hasDarkText(screen, text, 20)) << "result text at " << text;
+}
+
+// A date as the user types it under locale's short date format.
+std::string typedDate(const std::string& locale, TCalendarDate date)
+{
+    char text[16];
+    if (locale.starts_with("ru_RU"))
+        std::snprintf(text, sizeof text, "%02d.%02d.%04d", date.Day, date.Month, date.Year);
+    else
+        std::snprintf(text, sizeof text, "%d/%d/%04d", date.Month, date.Day, date.Year);
+    return text;
+}
+
+class Calculation : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        // The program gets no TZ; "today" must be the same day for both.
+        ::unsetenv("TZ");
+        ::tzset();
+        SetupNumericEnvironment();
+        m_startDay = today();
+        WindowTest::SetUp();
+    }
+
+    bool midnightPassed() const { return today() != m_startDay; }
+    TCalendarDate startDay() const { return m_startDay; }
+
+    // Clicks "Расчитать" and waits for the result area to change and come to rest.
+    testing::AssertionResult calculate()
+    {
+        const e2e::Image before = run().capture(oracle::kResultArea);
+        run().click(oracle::kCalculateButton);
+        if (!run().waitForChange(oracle::kResultArea, before))
+            return testing::AssertionFailure() << "no new result 5 s after the click on Расчитать";
+        return testing::AssertionSuccess();
+    }
+
+    // Types text into the target picker's free-text field and commits it with Enter.
+    void typeTargetDate(const std::string& text)
+    {
+        run().focus();
+        run().clickAt(oracle::kTargetPicker.x + 20, oracle::kTargetPicker.y + oracle::kTargetPicker.height / 2);
+        run().pressKeys({"F2"});
+        run().typeText(text);
+        run().pressKeys({"Return"});
+    }
+
+private:
+    TCalendarDate m_startDay{};
+};
+
+TEST_P(Calculation, LightsTodaysBarsAndAllZeroMarks)
+{
+    ASSERT_TRUE(calculate());
+    const e2e::Image screen = run().screenshot();
+    if (midnightPassed())
+        GTEST_SKIP() << "the date changed while the test ran";
+
+    expectResult(screen, run().background(), shownControls(startDay()));
+}
+
+TEST_P(Calculation, SecondClickShowsTheSameResult)
+{
+    ASSERT_TRUE(calculate());
+    const e2e::Image first = run().capture(oracle::kResultArea);
+
+    run().click(oracle::kCalculateButton);
+    ASSERT_TRUE(run().settle(oracle::kResultArea));
+
+    EXPECT_TRUE(run().capture(oracle::kResultArea) == first) << "the second calculation shows something else";
+}
+
+TEST_P(Calculation, RejectedTypedDateBringsUpTheErrorBoxAndKeepsTheTarget)
+{
+    ASSERT_TRUE(calculate());
+    const e2e::Image todays = run().capture(oracle::kResultArea);
+
+    typeTargetDate("abc");
+    e2e::XConnection& connection = run().connection();
+    const e2e::WindowId box = connection.waitForWindow(run().process().pid(), 5s,
+                                                    [&](e2e::WindowId window) { return window != run().window(); });
+    ASSERT_NE(box, e2e::kNoWindow) << "no error box within 5 s of typing abc";
+    EXPECT_EQ(connection.textProperty(box, "WM_NAME"), oracle::kApplicationTitle);
+
+    connection.focus(box);
+    ASSERT_TRUE(connection.ping(box, 5s));
+    run().pressKeys({"Return"});
+    ASSERT_TRUE(connection.waitForWindowGone(box, 5s)) << "the error box stayed open after Enter";
+
+    run().click(oracle::kCalculateButton);
+    ASSERT_TRUE(run().settle(oracle::kResultArea));
+    EXPECT_TRUE(run().capture(oracle::kResultArea) == todays) << "the rejected text changed the target date";
+}
+
+TEST_P(Calculation, AcceptedTypedDateChangesTheResult)
+{
+    // A day in January 2000 whose bars differ from today's, so the change shows.
+    const std::set<std::string_view> todays = shownControls(startDay());
+    TCalendarDate typed{2000, 1, 1};
+    while (shownControls(typed) == todays)
+        ++typed.Day;
+
+    ASSERT_TRUE(calculate());
+    typeTargetDate(typedDate(GetParam(), typed));
+    ASSERT_TRUE(calculate()) << "after typing " << typedDate(GetParam(), typed);
+
+    expectResult(run().screenshot(), run().background(), shownControls(typed));
+}
+
+TEST_P(Calculation, EnterOnAPickerCalculatesNothing)
+{
+    run().focus();
+    for (const e2e::Rect& picker : {oracle::kBirthPicker, oracle::kTargetPicker}) {
+        SCOPED_TRACE(testing::Message() << "picker at " << picker);
+        run().clickAt(picker.x + 20, picker.y + picker.height / 2);
+        run().pressKeys({"Return"});
+        ASSERT_TRUE(run().settle(oracle::kResultArea));
+        EXPECT_TRUE(isFilledWith(run().screenshot(), oracle::kResultArea, run().background()));
+    }
+}
+
+TEST_P(Calculation, EnterAndSpaceOnTheFocusedButtonCalculate)
+{
+    for (const char* key : {"Return", "space"}) {
+        SCOPED_TRACE(key);
+        ASSERT_NO_FATAL_FAILURE(restart());
+        run().focus();
+        // Into the target picker, then Tab to "Расчитать", next in the tab order.
+        run().clickAt(oracle::kTargetPicker.x + 20, oracle::kTargetPicker.y + oracle::kTargetPicker.height / 2);
+        run().pressKeys({"Tab"});
+        ASSERT_TRUE(run().settle(oracle::kResultArea));
+        const e2e::Image before = run().capture(oracle::kResultArea);
+
+        run().pressKeys({key});
+        ASSERT_TRUE(run().waitForChange(oracle::kResultArea, before)) << "no result 5 s after the key";
+        const e2e::Image screen = run().screenshot();
+        if (midnightPassed())
+            GTEST_SKIP() << "the date changed while the test ran";
+        expectResult(screen, run().background(), shownControls(startDay()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, Calculation, testing::ValuesIn(kTestLocales), localeTestName);
+
+}

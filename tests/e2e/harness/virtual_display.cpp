@@ -1,0 +1,124 @@
+#include "virtual_display.h"
+
+#include "child_process.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace e2e {
+
+namespace {
+
+constexpr int kDisplayFd = 3;
+constexpr auto kStartTimeout = std::chrono::seconds(10);
+constexpr auto kStopTimeout = std::chrono::seconds(5);
+
+void stop(pid_t pid)
+{
+    ::kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + kStopTimeout;
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+}
+
+VirtualDisplay::VirtualDisplay()
+{
+    const std::optional<std::string> xvfb = findOnPath("Xvfb");
+    if (!xvfb)
+        throw std::runtime_error("Xvfb is not on PATH (Debian package xvfb)");
+
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+        throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+    const int logFd = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+
+    std::vector<std::string> args{*xvfb, "-displayfd", std::to_string(kDisplayFd), "-noreset", "-nolisten", "tcp",
+                                  "-screen", "0", "1280x1024x24", "-dpi", "96"};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    const pid_t parent = ::getpid();
+    // fork rather than posix_spawn for the parent-death signal: a test that is
+    // killed takes its server down, and with it the program under test.
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(127);
+        if (pipeFds[1] == kDisplayFd)
+            ::fcntl(kDisplayFd, F_SETFD, 0);
+        else
+            ::dup2(pipeFds[1], kDisplayFd);
+        const int devNull = ::open("/dev/null", O_RDWR);
+        ::dup2(devNull, 0);
+        ::dup2(devNull, 1);
+        ::dup2(logFd >= 0 ? logFd : devNull, 2);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    if (m_pid < 0) {
+        ::close(pipeFds[0]);
+        ::close(logFd);
+        throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+    }
+
+    // Xvfb writes the display number and a newline once it listens.
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    bool complete = false;
+    while (!complete) {
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd readable{pipeFds[0], POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) == 0)
+            break;
+        char c;
+        const ssize_t count = ::read(pipeFds[0], &c, 1);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        if (c == '\n')
+            complete = !number.empty();
+        else
+            number += c;
+    }
+    ::close(pipeFds[0]);
+    if (!complete) {
+        stop(m_pid);
+        const std::string log = logFd >= 0 ? readWholeFile(logFd) : std::string();
+        ::close(logFd);
+        throw std::runtime_error("Xvfb did not report a display within 10 s:\n" + log);
+    }
+    ::close(logFd);
+    m_name = ":" + number;
+}
+
+VirtualDisplay::~VirtualDisplay()
+{
+    stop(m_pid);
+}
+
+}

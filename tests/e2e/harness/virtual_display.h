@@ -1,0 +1,28 @@
+#pragma once
+// A private X server (Xvfb) on a display number of its own choosing, taken down
+// with its owner.
+
+#include <string>
+#include <sys/types.h>
+
+namespace e2e {
+
+class VirtualDisplay {
+public:
+    // Starts Xvfb with one 1280x1024 screen of 24 bits at 96 dpi and waits until
+    // it accepts connections. Throws std::runtime_error when it does not come up.
+    VirtualDisplay();
+    ~VirtualDisplay();
+
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // The value for DISPLAY, e.g. ":3".
+    const std::string& name() const { return m_name; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_name;
+};
+
+}

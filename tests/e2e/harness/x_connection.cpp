@@ -1,0 +1,368 @@
+#include "x_connection.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <poll.h>
+#include <stdexcept>
+#include <thread>
+
+namespace e2e {
+
+std::ostream& operator<<(std::ostream& out, Rgb colour)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.r, colour.g, colour.b);
+    return out << text;
+}
+
+std::ostream& operator<<(std::ostream& out, const Rect& rect)
+{
+    return out << rect.width << "x" << rect.height << "+" << rect.x << "+" << rect.y;
+}
+
+namespace {
+
+// Requests on windows that have just gone are expected to fail; the calls
+// report that through their results, so the default handler's exit is wrong here.
+int ignoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+constexpr auto kPixelPollInterval = std::chrono::microseconds(200);
+constexpr auto kImagePollInterval = std::chrono::milliseconds(5);
+
+struct PropertyData {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned char* data = nullptr;
+
+    PropertyData() = default;
+    PropertyData(const PropertyData&) = delete;
+    PropertyData& operator=(const PropertyData&) = delete;
+    ~PropertyData()
+    {
+        if (data)
+            XFree(data);
+    }
+};
+
+bool readProperty(Display* display, Window window, Atom property, Atom type, PropertyData& result)
+{
+    unsigned long after = 0;
+    return XGetWindowProperty(display, window, property, 0, 1L << 20, False, type, &result.type, &result.format,
+                              &result.count, &after, &result.data) == Success
+        && result.data != nullptr;
+}
+
+std::string latin1ToUtf8(const unsigned char* text, unsigned long length)
+{
+    std::string utf8;
+    for (unsigned long i = 0; i < length; ++i) {
+        const unsigned char c = text[i];
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+// Pixel values of the 24-bit TrueColor visual that the constructor insists on.
+Rgb fromPixel(unsigned long value)
+{
+    return Rgb{static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
+               static_cast<std::uint8_t>(value)};
+}
+
+unsigned long toPixel(Rgb colour)
+{
+    return (static_cast<unsigned long>(colour.r) << 16) | (static_cast<unsigned long>(colour.g) << 8) | colour.b;
+}
+
+}
+
+XConnection::XConnection(const std::string& displayName)
+{
+    m_display = XOpenDisplay(displayName.c_str());
+    if (!m_display)
+        throw std::runtime_error("cannot connect to X display " + displayName);
+    XSetErrorHandler(ignoreError);
+    m_root = DefaultRootWindow(m_display);
+
+    const Visual* visual = DefaultVisual(m_display, DefaultScreen(m_display));
+    if (visual->red_mask != 0xFF0000 || visual->green_mask != 0x00FF00 || visual->blue_mask != 0x0000FF) {
+        XCloseDisplay(m_display);
+        throw std::runtime_error("the display's default visual is not 8-bit RGB");
+    }
+    XSetWindowBackground(m_display, m_root, toPixel(kUnpainted));
+    XClearWindow(m_display, m_root);
+    // Substructure: windows being mapped. Structure: Qt answers _NET_WM_PING to that mask.
+    XSelectInput(m_display, m_root, SubstructureNotifyMask | StructureNotifyMask);
+    XSync(m_display, False);
+}
+
+XConnection::~XConnection()
+{
+    XCloseDisplay(m_display);
+}
+
+Atom XConnection::atom(const char* name)
+{
+    return XInternAtom(m_display, name, False);
+}
+
+bool XConnection::pumpUntil(Clock::time_point deadline, const std::function<bool()>& done)
+{
+    for (;;) {
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            handle(event);
+        }
+        if (done())
+            return true;
+        // done() may have queued events while it waited for replies.
+        if (XQLength(m_display) > 0)
+            continue;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd readable{ConnectionNumber(m_display), POLLIN, 0};
+        ::poll(&readable, 1, static_cast<int>(left.count()));
+    }
+}
+
+void XConnection::handle(const XEvent& event)
+{
+    switch (event.type) {
+    case MapNotify:
+        if (event.xmap.override_redirect)
+            break;
+        m_gone.erase(event.xmap.window);
+        m_owners.erase(event.xmap.window);
+        if (std::find(m_mapped.begin(), m_mapped.end(), event.xmap.window) == m_mapped.end())
+            m_mapped.push_back(event.xmap.window);
+        break;
+    case UnmapNotify:
+        m_gone.insert(event.xunmap.window);
+        break;
+    case DestroyNotify:
+        m_gone.insert(event.xdestroywindow.window);
+        // Window ids of a client that has gone are handed out again.
+        m_owners.erase(event.xdestroywindow.window);
+        break;
+    case ClientMessage:
+        if (event.xclient.window == m_root && event.xclient.message_type == atom("WM_PROTOCOLS")
+            && static_cast<Atom>(event.xclient.data.l[0]) == atom("_NET_WM_PING"))
+            m_pingAnswers.insert(event.xclient.data.l[1]);
+        break;
+    default:
+        break;
+    }
+}
+
+Window XConnection::waitForWindow(pid_t pid, std::chrono::milliseconds timeout,
+                                  const std::function<bool(Window)>& accept)
+{
+    Window found = None;
+    pumpUntil(Clock::now() + timeout, [&] {
+        for (const Window window : m_mapped) {
+            if (m_gone.contains(window))
+                continue;
+            auto owner = m_owners.find(window);
+            if (owner == m_owners.end())
+                owner = m_owners.emplace(window, processOf(window)).first;
+            if (owner->second == pid && (!accept || accept(window))) {
+                found = window;
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+bool XConnection::waitForWindowGone(Window window, std::chrono::milliseconds timeout)
+{
+    return pumpUntil(Clock::now() + timeout, [&] { return m_gone.contains(window); });
+}
+
+std::optional<Rgb> XConnection::pixel(Window window, int x, int y)
+{
+    XImage* image = XGetImage(m_display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image)
+        return std::nullopt;
+    const Rgb colour = fromPixel(XGetPixel(image, 0, 0));
+    XDestroyImage(image);
+    return colour;
+}
+
+bool XConnection::waitForFirstPaint(Window window, std::chrono::milliseconds timeout)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(m_display, window, &attributes))
+        return false;
+    const int x = std::max(0, attributes.width - 10);
+    const int y = std::max(0, attributes.height - 10);
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        const std::optional<Rgb> colour = pixel(window, x, y);
+        if (colour && *colour != kUnpainted)
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(kPixelPollInterval);
+    }
+}
+
+bool XConnection::ping(Window window, std::chrono::milliseconds timeout)
+{
+    const long token = ++m_lastPing;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atom("WM_PROTOCOLS");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(atom("_NET_WM_PING"));
+    event.xclient.data.l[1] = token;
+    event.xclient.data.l[2] = static_cast<long>(window);
+    XSendEvent(m_display, window, False, NoEventMask, &event);
+    XFlush(m_display);
+    return pumpUntil(Clock::now() + timeout, [&] { return m_pingAnswers.contains(token); });
+}
+
+bool XConnection::waitForStill(Window window, const Rect& area, std::chrono::milliseconds quiet,
+                            std::chrono::milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    Image last = capture(window, area);
+    auto lastChange = Clock::now();
+    for (;;) {
+        if (Clock::now() - lastChange >= quiet)
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(kImagePollInterval);
+        Image current = capture(window, area);
+        if (current != last) {
+            last = std::move(current);
+            lastChange = Clock::now();
+        }
+    }
+}
+
+bool XConnection::waitForChange(Window window, const Rect& area, const Image& before, std::chrono::milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (capture(window, area) != before)
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(kImagePollInterval);
+    }
+}
+
+Rect XConnection::geometry(Window window)
+{
+    XWindowAttributes attributes;
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    if (!XGetWindowAttributes(m_display, window, &attributes)
+        || !XTranslateCoordinates(m_display, window, m_root, 0, 0, &x, &y, &child))
+        throw std::runtime_error("cannot read the geometry of window " + std::to_string(window));
+    return Rect{x, y, attributes.width, attributes.height};
+}
+
+std::string XConnection::textProperty(Window window, const char* name)
+{
+    PropertyData property;
+    if (!readProperty(m_display, window, atom(name), AnyPropertyType, property) || property.format != 8)
+        return {};
+    if (property.type == atom("UTF8_STRING"))
+        return std::string(reinterpret_cast<const char*>(property.data), property.count);
+    if (property.type == XA_STRING)
+        return latin1ToUtf8(property.data, property.count);
+
+    XTextProperty text{property.data, property.type, property.format, property.count};
+    char** list = nullptr;
+    int count = 0;
+    std::string result;
+    if (Xutf8TextPropertyToTextList(m_display, &text, &list, &count) >= Success && list) {
+        for (int i = 0; i < count; ++i)
+            result += list[i];
+        XFreeStringList(list);
+    }
+    return result;
+}
+
+std::vector<std::string> XConnection::stringListProperty(Window window, const char* name)
+{
+    PropertyData property;
+    if (!readProperty(m_display, window, atom(name), AnyPropertyType, property) || property.format != 8)
+        return {};
+    std::vector<std::string> strings;
+    const std::string_view bytes(reinterpret_cast<const char*>(property.data), property.count);
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = std::min(bytes.find('\0', start), bytes.size());
+        strings.emplace_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    return strings;
+}
+
+std::optional<pid_t> XConnection::processOf(Window window)
+{
+    PropertyData property;
+    if (!readProperty(m_display, window, atom("_NET_WM_PID"), XA_CARDINAL, property) || property.format != 32
+        || property.count != 1)
+        return std::nullopt;
+    return static_cast<pid_t>(*reinterpret_cast<const long*>(property.data));
+}
+
+Image XConnection::capture(Window window, const Rect& area)
+{
+    XImage* image = XGetImage(m_display, window, area.x, area.y, static_cast<unsigned>(area.width),
+                              static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+    if (!image)
+        throw std::runtime_error("cannot read the pixels " + std::to_string(area.width) + "x"
+                                 + std::to_string(area.height) + " of window " + std::to_string(window));
+    Image result(area.width, area.height);
+    for (int y = 0; y < area.height; ++y) {
+        for (int x = 0; x < area.width; ++x)
+            result.set(x, y, fromPixel(XGetPixel(image, x, y)));
+    }
+    XDestroyImage(image);
+    return result;
+}
+
+void XConnection::focus(Window window)
+{
+    XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XConnection::requestClose(Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = atom("WM_PROTOCOLS");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(atom("WM_DELETE_WINDOW"));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, window, False, NoEventMask, &event);
+    XFlush(m_display);
+}
+
+}

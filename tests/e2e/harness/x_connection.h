@@ -1,0 +1,100 @@
+#pragma once
+// One Xlib connection to the test display: finds the program's windows as they
+// are mapped, reads their properties and pixels, and sends them the messages a
+// window manager would.
+//
+// Until its program draws, a Qt window shows what lay beneath it: Qt gives its
+// windows no background. The connection paints the root in a colour that no
+// window of the program uses, so "not painted yet" can be told from content.
+
+#include "image.h"
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct _XDisplay;
+union _XEvent;
+
+namespace e2e {
+
+// An X window id (XID). Xlib's own header stays out of the tests: its macros
+// (None, Bool, Status) break other headers.
+using WindowId = unsigned long;
+inline constexpr WindowId kNoWindow = 0;
+
+class XConnection {
+public:
+    // What a window shows before its program has drawn into it.
+    static constexpr Rgb kUnpainted{255, 0, 255};
+
+    // Connects and starts watching the root for windows being mapped, so this
+    // must exist before the program is started. Throws when it cannot connect.
+    explicit XConnection(const std::string& displayName);
+    ~XConnection();
+
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+
+    // The first top-level window that process pid has mapped since the connection
+    // began, is still mapped, is not an override-redirect popup and that accept
+    // (if given) takes; kNoWindow if there is none within timeout.
+    WindowId waitForWindow(pid_t pid, std::chrono::milliseconds timeout,
+                           const std::function<bool(WindowId)>& accept = {});
+    // Whether window has been unmapped or destroyed within timeout.
+    bool waitForWindowGone(WindowId window, std::chrono::milliseconds timeout);
+    // Whether window's content has been drawn within timeout: a pixel near its
+    // bottom-right corner no longer shows kUnpainted.
+    bool waitForFirstPaint(WindowId window, std::chrono::milliseconds timeout);
+    // Sends _NET_WM_PING and waits for the answer: the program has read every
+    // event that reached it before. Whether it answered within timeout.
+    bool ping(WindowId window, std::chrono::milliseconds timeout);
+    // Whether area (window-relative) has stopped changing: it showed the same
+    // pixels for quiet, within timeout.
+    bool waitForStill(WindowId window, const Rect& area, std::chrono::milliseconds quiet,
+                      std::chrono::milliseconds timeout);
+    // Whether area differs from before within timeout.
+    bool waitForChange(WindowId window, const Rect& area, const Image& before, std::chrono::milliseconds timeout);
+
+    // The client area in root coordinates.
+    Rect geometry(WindowId window);
+    // A text property (WM_NAME, _NET_WM_NAME, ...) as UTF-8; empty if unset.
+    std::string textProperty(WindowId window, const char* name);
+    // The strings of a list property such as WM_CLASS.
+    std::vector<std::string> stringListProperty(WindowId window, const char* name);
+
+    // The pixels of area, in window coordinates. Throws if they cannot be read
+    // (the window is gone or the area is not on the screen).
+    Image capture(WindowId window, const Rect& area);
+
+    // Gives window the keyboard focus, as a window manager would on a click.
+    void focus(WindowId window);
+    // Asks window to close, as a window manager's close button does (WM_DELETE_WINDOW).
+    void requestClose(WindowId window);
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    // Handles events until done() holds or deadline passes; whether done() held.
+    bool pumpUntil(Clock::time_point deadline, const std::function<bool()>& done);
+    void handle(const _XEvent& event);
+    std::optional<Rgb> pixel(WindowId window, int x, int y);
+    // The _NET_WM_PID of window, which Qt sets before mapping it.
+    std::optional<pid_t> processOf(WindowId window);
+    unsigned long atom(const char* name);
+
+    _XDisplay* m_display = nullptr;
+    WindowId m_root = 0;
+    std::vector<WindowId> m_mapped;
+    std::set<WindowId> m_gone;
+    std::map<WindowId, std::optional<pid_t>> m_owners;
+    std::set<long> m_pingAnswers;
+    long m_lastPing = 0;
+};
+
+}

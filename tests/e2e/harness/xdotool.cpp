@@ -1,0 +1,50 @@
+#include "xdotool.h"
+
+#include "child_process.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <sys/wait.h>
+
+namespace e2e {
+
+namespace {
+
+// Runs xdotool with arguments on display and waits for it to finish.
+void runXdotool(const std::string& display, const std::vector<std::string>& arguments)
+{
+    const std::optional<std::string> xdotool = findOnPath("xdotool");
+    if (!xdotool)
+        throw std::runtime_error("xdotool is not on PATH (Debian package xdotool)");
+    const char* path = std::getenv("PATH");
+    ChildProcess process(*xdotool, {"DISPLAY=" + display, std::string("PATH=") + (path ? path : "")}, arguments);
+    const std::optional<int> status = process.waitForExit(std::chrono::seconds(10));
+    std::string command = "xdotool";
+    for (const std::string& argument : arguments)
+        command += " " + argument;
+    if (!status)
+        throw std::runtime_error(command + " did not finish within 10 s");
+    if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
+        throw std::runtime_error(command + " failed, " + describeWaitStatus(*status) + ": " + process.output());
+}
+
+}
+
+void click(const std::string& display, int x, int y)
+{
+    runXdotool(display, {"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+void pressKeys(const std::string& display, const std::vector<std::string>& keys)
+{
+    std::vector<std::string> arguments{"key"};
+    arguments.insert(arguments.end(), keys.begin(), keys.end());
+    runXdotool(display, arguments);
+}
+
+void typeText(const std::string& display, const std::string& text)
+{
+    runXdotool(display, {"type", "--", text});
+}
+
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Input as a user gives it, through xdotool (XTEST): the events reach whichever
+// window is under the pointer or holds the keyboard focus. Each call returns
+// once the X server has taken the events in, and throws std::runtime_error if xdotool is
+// missing, fails or hangs.
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// A left click at root coordinates x, y.
+void click(const std::string& display, int x, int y);
+// Presses and releases each key in turn; keys are X keysym names ("Return", "F2").
+void pressKeys(const std::string& display, const std::vector<std::string>& keys);
+// Types text with the keyboard, character by character.
+void typeText(const std::string& display, const std::string& text);
+
+}

@@ -1,0 +1,91 @@
+#include "program_run.h"
+
+#include "window_oracle.h"
+#include "xdotool.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kStartTimeout = 10s;
+constexpr auto kReactionTimeout = 5s;
+// How long an area must stay unchanged to count as repainted and at rest.
+constexpr auto kQuiet = 200ms;
+
+std::vector<std::string> programEnvironment(const std::string& display, const std::string& locale,
+                                            const std::string& home)
+{
+    const char* path = std::getenv("PATH");
+    return {"DISPLAY=" + display, "LANG=" + locale, "HOME=" + home, std::string("PATH=") + (path ? path : "")};
+}
+
+}
+
+ProgramRun::ProgramRun(const std::string& locale)
+    : m_connection(m_display.name())
+    , m_process(BIO_PROGRAM, programEnvironment(m_display.name(), locale, m_home.path().string()))
+{
+    m_window = m_connection.waitForWindow(m_process.pid(), kStartTimeout);
+    if (m_window == e2e::kNoWindow)
+        throw std::runtime_error("the program mapped no window within 10 s; its output:\n" + m_process.output());
+    if (!m_connection.waitForFirstPaint(m_window, kStartTimeout))
+        throw std::runtime_error("the program's window was not painted within 10 s; its output:\n"
+                                 + m_process.output());
+    m_geometry = m_connection.geometry(m_window);
+    const e2e::Rect client{0, 0, m_geometry.width, m_geometry.height};
+    if (!m_connection.ping(m_window, kReactionTimeout)
+        || !m_connection.waitForStill(m_window, client, kQuiet, kReactionTimeout))
+        throw std::runtime_error("the program's window did not come to rest; its output:\n" + m_process.output());
+    m_background = m_connection.capture(m_window, {oracle::kBackgroundX, oracle::kBackgroundY, 1, 1}).at(0, 0);
+}
+
+e2e::Image ProgramRun::capture(const e2e::Rect& area)
+{
+    return m_connection.capture(m_window, area);
+}
+
+e2e::Image ProgramRun::screenshot()
+{
+    return capture({0, 0, m_geometry.width, m_geometry.height});
+}
+
+void ProgramRun::click(const e2e::Rect& control)
+{
+    clickAt(control.x + control.width / 2, control.y + control.height / 2);
+}
+
+void ProgramRun::clickAt(int x, int y)
+{
+    e2e::click(display(), m_geometry.x + x, m_geometry.y + y);
+}
+
+void ProgramRun::focus()
+{
+    m_connection.focus(m_window);
+    m_connection.ping(m_window, kReactionTimeout);
+}
+
+void ProgramRun::pressKeys(const std::vector<std::string>& keys)
+{
+    e2e::pressKeys(display(), keys);
+}
+
+void ProgramRun::typeText(const std::string& text)
+{
+    e2e::typeText(display(), text);
+}
+
+bool ProgramRun::waitForChange(const e2e::Rect& area, const e2e::Image& before)
+{
+    return m_connection.waitForChange(m_window, area, before, kReactionTimeout)
+        && m_connection.waitForStill(m_window, area, kQuiet, kReactionTimeout);
+}
+
+bool ProgramRun::settle(const e2e::Rect& area)
+{
+    return m_connection.ping(m_window, kReactionTimeout)
+        && m_connection.waitForStill(m_window, area, kQuiet, kReactionTimeout);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// One run of the program on a private X server, from its start to its
+// window's first paint, with the means to look at the window and to use it.
+
+#include "child_process.h"
+#include "image.h"
+#include "temporary_directory.h"
+#include "virtual_display.h"
+#include "x_connection.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+class ProgramRun {
+public:
+    // Starts a server and the program with LANG=locale, and waits until the
+    // window is mapped, painted and still. Throws std::runtime_error (with the
+    // program's output) when it does not get there.
+    explicit ProgramRun(const std::string& locale);
+
+    e2e::XConnection& connection() { return m_connection; }
+    e2e::ChildProcess& process() { return m_process; }
+    const std::string& display() const { return m_display.name(); }
+    e2e::WindowId window() const { return m_window; }
+    // The window's background colour, read from an empty spot once painted.
+    e2e::Rgb background() const { return m_background; }
+
+    // The pixels of a client-area rectangle.
+    e2e::Image capture(const e2e::Rect& area);
+    // The whole client area.
+    e2e::Image screenshot();
+    // A left click at the centre of a client-area rectangle.
+    void click(const e2e::Rect& control);
+    // A left click at a client-area point.
+    void clickAt(int x, int y);
+    // Gives the window the keyboard focus, as a window manager would.
+    void focus();
+    void pressKeys(const std::vector<std::string>& keys);
+    void typeText(const std::string& text);
+
+    // After input that should change area: whether it changed from before
+    // and then came to rest.
+    bool waitForChange(const e2e::Rect& area, const e2e::Image& before);
+    // After input that should change nothing there: whether the program has
+    // taken the input and area is at rest.
+    bool settle(const e2e::Rect& area);
+
+private:
+    e2e::VirtualDisplay m_display;
+    e2e::XConnection m_connection;
+    e2e::TemporaryDirectory m_home;
+    e2e::ChildProcess m_process;
+    e2e::WindowId m_window = e2e::kNoWindow;
+    e2e::Rect m_geometry;
+    e2e::Rgb m_background;
+};

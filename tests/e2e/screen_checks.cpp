@@ -1,0 +1,42 @@
+#include "screen_checks.h"
+
+namespace {
+
+constexpr int kDarkest = 0x60;
+
+bool isDark(e2e::Rgb colour)
+{
+    return colour.r <= kDarkest && colour.g <= kDarkest && colour.b <= kDarkest;
+}
+
+}
+
+testing::AssertionResult isFilledWith(const e2e::Image& screen, const e2e::Rect& area, e2e::Rgb colour)
+{
+    int wrong = 0;
+    testing::Message first;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            if (screen.at(x, y) == colour)
+                continue;
+            if (wrong++ == 0)
+                first << "pixel (" << x << ", " << y << ") is " << screen.at(x, y);
+        }
+    }
+    if (wrong == 0)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << wrong << " of " << area.width * area.height << " pixels of " << area
+                                       << " are not " << colour << "; " << first;
+}
+
+testing::AssertionResult hasDarkText(const e2e::Image& screen, const e2e::Rect& area, int minimum)
+{
+    int dark = 0;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        for (int x = area.x; x < area.x + area.width; ++x)
+            dark += isDark(screen.at(x, y));
+    }
+    if (dark >= minimum)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << area << " has " << dark << " dark pixels, expected at least " << minimum;
+}

@@ -1,0 +1,68 @@
+// The window as it comes up, and the ways of ending the program.
+
+#include "screen_checks.h"
+#include "window_oracle.h"
+#include "window_test.h"
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+
+class ProgramWindow : public WindowTest {};
+
+TEST_P(ProgramWindow, OpensAtItsPlaceWithItsTitle)
+{
+    e2e::XConnection& connection = run().connection();
+    const e2e::WindowId window = run().window();
+
+    EXPECT_EQ(connection.geometry(window), oracle::kClientArea);
+    EXPECT_EQ(connection.textProperty(window, "WM_NAME"), oracle::kTitle);
+    EXPECT_EQ(connection.textProperty(window, "_NET_WM_NAME"), oracle::kTitle);
+    // Instance: the executable's name; class: the application title.
+    EXPECT_THAT(connection.stringListProperty(window, "WM_CLASS"),
+                ElementsAre("biorhythms", oracle::kApplicationTitle));
+}
+
+TEST_P(ProgramWindow, StartsWithCaptionsAndWithoutResultBarsOrMarks)
+{
+    const e2e::Image screen = run().screenshot();
+    const e2e::Rgb background = run().background();
+
+    for (const oracle::Segment& segment : oracle::kSegments)
+        EXPECT_TRUE(isFilledWith(screen, segment.rect, background)) << segment.name;
+    for (const oracle::ZeroMark& mark : oracle::kZeroMarks)
+        EXPECT_TRUE(isFilledWith(screen, mark.rect, background)) << mark.name;
+    // No result text either: nothing at all between the pickers and the buttons.
+    EXPECT_TRUE(isFilledWith(screen, oracle::kResultArea, background)) << "result area";
+
+    EXPECT_TRUE(hasDarkText(screen, oracle::kBirthCaption, 100)) << "Label2";
+    EXPECT_TRUE(hasDarkText(screen, oracle::kTargetCaption, 100)) << "Label9";
+}
+
+TEST_P(ProgramWindow, ExitButtonEndsTheProgramWithExitCodeZero)
+{
+    run().click(oracle::kExitButton);
+
+    const std::optional<int> status = run().process().waitForExit(2s);
+    ASSERT_TRUE(status) << "still running 2 s after the click on Выход";
+    EXPECT_EQ(e2e::describeWaitStatus(*status), "exit code 0");
+}
+
+// What a window manager's close button and Alt+F4 send.
+TEST_P(ProgramWindow, CloseRequestEndsTheProgramWithExitCodeZero)
+{
+    run().connection().requestClose(run().window());
+
+    const std::optional<int> status = run().process().waitForExit(2s);
+    ASSERT_TRUE(status) << "still running 2 s after WM_DELETE_WINDOW";
+    EXPECT_EQ(e2e::describeWaitStatus(*status), "exit code 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, ProgramWindow, testing::ValuesIn(kTestLocales), localeTestName);
+
+}
