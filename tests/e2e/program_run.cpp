@@ -24,9 +24,9 @@ std::vector<std::string> programEnvironment(const std::string& display, const st
 
 }
 
-ProgramRun::ProgramRun(const std::string& locale)
+ProgramRun::ProgramRun(const std::string& locale, const std::vector<std::string>& arguments)
     : m_connection(m_display.name())
-    , m_process(BIO_PROGRAM, programEnvironment(m_display.name(), locale, m_home.path().string()))
+    , m_process(BIO_PROGRAM, programEnvironment(m_display.name(), locale, m_home.path().string()), arguments)
 {
     m_window = m_connection.waitForWindow(m_process.pid(), kStartTimeout);
     if (m_window == e2e::kNoWindow)

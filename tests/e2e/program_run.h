@@ -14,10 +14,11 @@
 
 class ProgramRun {
 public:
-    // Starts a server and the program with LANG=locale, and waits until the
-    // window is mapped, painted and still. Throws std::runtime_error (with the
-    // program's output) when it does not get there.
-    explicit ProgramRun(const std::string& locale);
+    // Starts a server and the program with LANG=locale (and the given
+    // command-line arguments), and waits until the window is mapped, painted
+    // and still. Throws std::runtime_error (with the program's output) when it
+    // does not get there.
+    explicit ProgramRun(const std::string& locale, const std::vector<std::string>& arguments = {});
 
     e2e::XConnection& connection() { return m_connection; }
     e2e::ChildProcess& process() { return m_process; }

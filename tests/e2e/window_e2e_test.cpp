@@ -63,6 +63,18 @@ TEST_P(ProgramWindow, CloseRequestEndsTheProgramWithExitCodeZero)
     EXPECT_EQ(e2e::describeWaitStatus(*status), "exit code 0");
 }
 
+// Qt's own options would move, mirror or restyle the window; none reaches it.
+TEST(ProgramArguments, HaveNoEffect)
+{
+    ProgramRun plain("ru_RU.UTF-8");
+    const e2e::Image expected = plain.screenshot();
+    ProgramRun withOptions("ru_RU.UTF-8", {"-reverse", "-qwindowgeometry", "200x100+0+0", "-style", "fusion",
+                                           "-qwindowtitle", "other", "-platform", "offscreen"});
+    EXPECT_EQ(withOptions.connection().geometry(withOptions.window()), oracle::kClientArea);
+    EXPECT_EQ(withOptions.connection().textProperty(withOptions.window(), "_NET_WM_NAME"), oracle::kTitle);
+    EXPECT_TRUE(withOptions.screenshot() == expected) << "the window looks different with options";
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, ProgramWindow, testing::ValuesIn(kTestLocales), localeTestName);
 
 }
