@@ -64,10 +64,12 @@ void expectResult(const e2e::Image& screen, e2e::Rgb background, const std::set<
 std::string typedDate(const std::string& locale, TCalendarDate date)
 {
     char text[16];
-    if (locale.starts_with("ru_RU"))
+    if (locale.starts_with("ru_RU") || locale.starts_with("de_DE"))
         std::snprintf(text, sizeof text, "%02d.%02d.%04d", date.Day, date.Month, date.Year);
-    else
+    else if (locale.starts_with("en_US"))
         std::snprintf(text, sizeof text, "%d/%d/%04d", date.Month, date.Day, date.Year);
+    else
+        std::snprintf(text, sizeof text, "%d %d %04d", date.Day, date.Month, date.Year);
     return text;
 }
 

@@ -23,8 +23,9 @@ private:
     std::optional<ProgramRun> m_run;
 };
 
-// The locales every end-to-end test runs under: day-month-year with full stops,
-// and month/day/year.
-inline const std::array<std::string, 2> kTestLocales{"ru_RU.UTF-8", "en_US.UTF-8"};
+// The locales every end-to-end test runs under: day-month-year with full stops
+// (Russian; German with a two-digit year in its format), month/day/year, and
+// the C locale's day-month-name-year.
+inline const std::array<std::string, 4> kTestLocales{"ru_RU.UTF-8", "en_US.UTF-8", "de_DE.UTF-8", "C.UTF-8"};
 // "ru_RU" for "ru_RU.UTF-8", as the last part of a test's name.
 std::string localeTestName(const testing::TestParamInfo<std::string>& info);
