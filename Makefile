@@ -10,7 +10,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DBIO_WERROR=ON
 endif
 
-.PHONY: all run test sanitize bench fuzz clean install uninstall package
+.PHONY: all run test check-all sanitize bench fuzz clean install uninstall package
 
 all: $(BUILD)/.configured
 	cmake --build $(BUILD) -j $(JOBS)
@@ -28,6 +28,12 @@ run: all
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'package|long'
 
+
+# The long tests: the package, the screen-reader tree, every way of ending
+# under a window manager, memcheck and the load test (a few minutes).
+check-all: all
+	scripts/deps.sh test long package
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L 'package|long'
 
 sanitize:
 	scripts/deps.sh build test

@@ -8,6 +8,7 @@
 
 #include <QIcon>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QStyle>
 #include <QStyleFactory>
@@ -100,6 +101,12 @@ void TApplication::RegisterForm(TForm* Form)
         FMainForm = Form;
 }
 
+void TApplication::UnregisterForm(TForm* Form)
+{
+    if (FMainForm == Form)
+        FMainForm = nullptr;
+}
+
 int TApplication::Run()
 {
     if (FMainForm) {
@@ -123,17 +130,31 @@ void TApplication::CallHandler(const TNotifyEvent& Handler, TObject* Sender)
     try {
         Handler(Sender);
     } catch (const std::exception& Error) {
-        ShowException(Error.what());
+        ShowException(Error.what(), Sender);
     }
 }
 
-void TApplication::ShowException(std::string_view Message)
+void TApplication::ShowException(std::string_view Message, QObject* Where)
 {
+    auto* Widget = qobject_cast<QWidget*>(Where);
+    TForm* Form = Widget ? dynamic_cast<TForm*>(Widget->window()) : nullptr;
+    if (!Form)
+        Form = FMainForm;
     QMessageBox Box(QMessageBox::Critical, QString::fromStdString(FTitle),
-                    QString::fromUtf8(ErrorBoxText(Message)), QMessageBox::Ok, FMainForm);
+                    QString::fromUtf8(ErrorBoxText(Message)), QMessageBox::Ok, Form);
     // The message may carry what the user typed: never read it as markup.
     Box.setTextFormat(Qt::PlainText);
+    // The window is disabled while the box is open, so that nothing presses its
+    // buttons, not even a screen reader; afterwards its focus is where it was.
+    QWidget* Client = Form ? Form->ClientArea() : nullptr;
+    const QPointer<QWidget> Focused = Form ? Form->focusWidget() : nullptr;
+    if (Client)
+        Client->setEnabled(false);
     Box.exec();
+    if (Client)
+        Client->setEnabled(true);
+    if (Focused)
+        Focused->setFocus(Qt::OtherFocusReason);
 }
 
 void TApplication::FormPainted(TForm* Form)

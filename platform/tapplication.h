@@ -37,6 +37,7 @@ public:
     TForm* MainForm() const { return FMainForm; }
     // The first form registered becomes the main window; closing it ends the program.
     void RegisterForm(TForm* Form);
+    void UnregisterForm(TForm* Form);
 
     // Shows the main window, runs the message loop until it is closed; always 0.
     int Run();
@@ -44,7 +45,9 @@ public:
 
     // Calls an event handler; an exception that escapes it is shown in the error box.
     void CallHandler(const TNotifyEvent& Handler, TObject* Sender);
-    void ShowException(std::string_view Message);
+    // The error box, over the window of Where (the main window if none); that
+    // window is disabled while the box is open.
+    void ShowException(std::string_view Message, QObject* Where = nullptr);
 
     // Reads the decimal separator from the user's regional settings again.
     void RefreshRegionalSettings();

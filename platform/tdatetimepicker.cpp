@@ -163,7 +163,7 @@ void TDateTimePicker::CloseTextEntry(bool Convert)
     const QDate Converted = Result ? QDate(Result->Year, Result->Month, Result->Day) : QDate();
     if (!Converted.isValid() || Converted < minimumDate() || Converted > maximumDate()) {
         if (Application)
-            Application->ShowException(InvalidDateTimeMessage(Typed));
+            Application->ShowException(InvalidDateTimeMessage(Typed), this);
         return;
     }
     SetDate(EncodeDateTime({Result->Year, Result->Month, Result->Day}, 0));

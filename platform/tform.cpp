@@ -178,6 +178,12 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
     resize(FOuterWidth, FOuterHeight);
 }
 
+TForm::~TForm()
+{
+    if (Application)
+        Application->UnregisterForm(this);
+}
+
 TNotifyEvent TForm::FindHandler(std::string_view Name) const
 {
     if (Name.empty())

@@ -60,6 +60,7 @@ public:
     // description's font (tests of the scaling rule use a scalable one).
     TForm(const TFormDescription& Description, std::vector<TEventBinding> Events,
           int ScreenPixelsPerInch = CurrentPixelsPerInch(), std::string_view FontFamily = {});
+    ~TForm() override;
 
     static int CurrentPixelsPerInch();
 

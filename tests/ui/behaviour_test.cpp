@@ -24,10 +24,11 @@ struct BoxSeen {
     QMessageBox::Icon Icon = QMessageBox::NoIcon;
     Qt::TextFormat Format = Qt::AutoText;
     bool WindowBlocked = false;
+    bool ButtonsEnabled = true;
 };
 
 // Runs Action and answers the error box it opens, if any, with OK.
-BoxSeen AnswerErrorBox(QWidget* Window, const std::function<void()>& Action)
+BoxSeen AnswerErrorBox(TForm1* Window, const std::function<void()>& Action)
 {
     BoxSeen Seen;
     QTimer Watch;
@@ -42,6 +43,7 @@ BoxSeen AnswerErrorBox(QWidget* Window, const std::function<void()>& Action)
         Seen.Icon = Box->icon();
         Seen.Format = Box->textFormat();
         Seen.WindowBlocked = QApplication::activeModalWidget() != Window;
+        Seen.ButtonsEnabled = Window->Button1->isEnabled() || Window->Button2->isEnabled();
         Box->button(QMessageBox::Ok)->click();
     });
     Watch.start();
@@ -234,6 +236,9 @@ TEST_F(Form1Behaviour, TypedTargetDateIsAcceptedOrRejectedWithTheErrorBox)
             EXPECT_EQ(Box.Icon, QMessageBox::Critical);
             EXPECT_EQ(Box.Format, Qt::PlainText);
             EXPECT_TRUE(Box.WindowBlocked);
+            EXPECT_FALSE(Box.ButtonsEnabled) << "nothing may press a button while the box is open";
+            EXPECT_TRUE(Window->Button1->isEnabled());
+            EXPECT_EQ(Window->focusWidget(), Window->DateTimePicker2) << "the focus returns to the picker";
             EXPECT_EQ(Window->DateTimePicker2->Date(), Before);
         } else {
             EXPECT_FALSE(Box.Shown) << Box.Text;

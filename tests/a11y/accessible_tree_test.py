@@ -1,0 +1,428 @@
+#!/usr/bin/python3
+"""The window as a screen reader finds it: the accessible tree that the program
+exposes over AT-SPI, read with pyatspi.
+
+The script first puts itself inside a private X server and a private session
+bus. There it switches accessibility on the way a desktop does, through the
+org.a11y.Status properties of the accessibility bus, before it starts the
+program, so the program finds it on by itself.
+
+Usage: accessible_tree_test.py --program PATH --oracle PATH [TestClass ...]
+  --program  the program under test
+  --oracle   a11y_expected_texts, which prints the result texts as the
+             calculation library gives them
+"""
+
+import argparse
+import collections
+import datetime
+import os
+import select
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import warnings
+
+CAPTION = "Расчитайте свои биоритмы"
+APPLICATION_TITLE = "biorhythms"
+BIRTH_CAPTION = "Выберите дату своего рождения"
+TARGET_CAPTION = "Дата, на которую расчитываем биоритмы"
+CALCULATE = "Расчитать"
+EXIT = "Выход"
+RESULT_PREFIXES = ("Количество дней между датами ", "Физический биоритм", "Эмоциональный биоритм",
+                   "Интеллектуальный биоритм")
+CYCLE_PREFIXES = RESULT_PREFIXES[1:]
+ZERO_MARK = "0"
+# The birth picker's stored value, 16 January 1982 15:21:15.218, and the time
+# of day that the target picker keeps, 15:21:22.843.
+BIRTH = "29967.63975946759"
+TARGET_MS_OF_DAY = ((15 * 60 + 21) * 60 + 22) * 1000 + 843
+# Every object in the client area: nine labels, two date pickers, two buttons.
+CONTROLS = {"label": 9, "spin button": 2, "push button": 2}
+CONTAINER_ROLES = {"filler", "panel", "scroll pane"}
+TIMEOUT = 30
+
+args = None
+
+
+def start_xvfb():
+    """A private X server; returns the process and its DISPLAY value."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
+         "-screen", "0", "1280x1024x24", "-dpi", "96"],
+        pass_fds=(write_end,), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + 10
+    while not number.endswith(b"\n"):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([read_end], [], [], left)[0]:
+            break
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    if not number.strip():
+        server.kill()
+        raise RuntimeError("Xvfb reported no display within 10 s")
+    return server, ":" + number.decode().strip()
+
+
+def run_in_private_session(rest):
+    """Runs this script again under a private X server and session bus."""
+    with tempfile.TemporaryDirectory(prefix="a11y-") as home:
+        runtime = os.path.join(home, "runtime")
+        os.mkdir(runtime, 0o700)
+        server, display = start_xvfb()
+        try:
+            env = {
+                "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+                "HOME": home,
+                "XDG_RUNTIME_DIR": runtime,
+                "XDG_CONFIG_HOME": os.path.join(home, "config"),
+                "XDG_CACHE_HOME": os.path.join(home, "cache"),
+                "DISPLAY": display,
+                # The bus launcher asks GSettings whether accessibility is on; keep dconf out.
+                "GSETTINGS_BACKEND": "memory",
+                "LANG": "C.UTF-8",
+            }
+            if "TZ" in os.environ:
+                env["TZ"] = os.environ["TZ"]
+            command = ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), "--inside-session",
+                       "--program", args.program, "--oracle", args.oracle] + rest
+            return subprocess.run(command, env=env, check=False).returncode
+        finally:
+            server.terminate()
+            try:
+                server.wait(5)
+            except subprocess.TimeoutExpired:
+                server.kill()
+                server.wait()
+
+
+def enable_accessibility():
+    """What a desktop does when the user turns a screen reader on."""
+    from gi.repository import Gio, GLib
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    for name in ("IsEnabled", "ScreenReaderEnabled"):
+        bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                      GLib.Variant("(ssv)", ("org.a11y.Status", name, GLib.Variant("b", True))),
+                      None, Gio.DBusCallFlags.NONE, TIMEOUT * 1000, None)
+
+
+def pump():
+    from gi.repository import GLib
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
+def wait_for(condition, what, timeout=TIMEOUT):
+    """condition()'s first true value; fails the test after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        pump()
+        try:
+            value = condition()
+        except Exception:  # objects vanish and reappear while the program starts
+            value = None
+        if value:
+            return value
+        if time.monotonic() >= deadline:
+            raise AssertionError("no %s within %d s" % (what, timeout))
+        time.sleep(0.05)
+
+
+def descendants(accessible):
+    for child in accessible:
+        if child is not None:
+            yield child
+            yield from descendants(child)
+
+
+def find(root, role=None, name=None):
+    for accessible in descendants(root):
+        if (role is None or accessible.getRoleName() == role) and (name is None or accessible.name == name):
+            return accessible
+    return None
+
+
+def showing(accessible):
+    import pyatspi
+    return accessible.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def press(button):
+    action = button.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if "Press" not in names:
+        raise AssertionError("%r offers no Press action, only %s" % (button.name, names))
+    action.doAction(names.index("Press"))
+
+
+def expected_texts(day, separator):
+    """The four result texts for birth and target day, from the calculation library."""
+    output = subprocess.run(
+        [args.oracle, BIRTH, str(day.year), str(day.month), str(day.day), str(TARGET_MS_OF_DAY),
+         "%X" % ord(separator)],
+        check=True, capture_output=True, encoding="utf-8").stdout
+    return output.splitlines()
+
+
+class ProgramRun:
+    """The program started on the private display and bus, found in the accessible tree."""
+
+    def __init__(self, extra_env=None):
+        env = {name: os.environ[name] for name in ("DISPLAY", "HOME", "XDG_RUNTIME_DIR", "PATH",
+                                                    "DBUS_SESSION_BUS_ADDRESS", "TZ") if name in os.environ}
+        env["LANG"] = "ru_RU.UTF-8"
+        env.update(extra_env or {})
+        self.today = datetime.date.today()
+        self.log = tempfile.TemporaryFile()
+        self.process = subprocess.Popen([args.program], env=env, stdin=subprocess.DEVNULL,
+                                        stdout=self.log, stderr=subprocess.STDOUT)
+        try:
+            self.application, self.window = wait_for(self._find_window, "window of the program in the tree")
+            self.client = wait_for(lambda: find(self.window, "push button", CALCULATE), CALCULATE).parent
+        except Exception:
+            self.stop()
+            raise
+
+    def _find_window(self):
+        import pyatspi
+        for application in pyatspi.Registry.getDesktop(0):
+            if application is not None and application.get_process_id() == self.process.pid:
+                for window in application:
+                    if window is not None and window.name == CAPTION:
+                        return application, window
+        return None
+
+    def date_changed(self):
+        return datetime.date.today() != self.today
+
+    def refresh(self):
+        """Drops what AT-SPI has cached of the window, so every read asks the program."""
+        pump()
+        self.application.clear_cache()
+
+    def result_texts(self):
+        """The result labels' texts from top to bottom."""
+        import pyatspi
+        self.refresh()
+        labels = [child for child in self.client
+                  if child.getRoleName() == "label" and child.name.startswith(RESULT_PREFIXES)]
+        labels.sort(key=lambda label: label.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y)
+        return [label.name for label in labels]
+
+    def calculate(self):
+        press(find(self.client, "push button", CALCULATE))
+        wait_for(lambda: len(self.result_texts()) == 4, "result texts after pressing " + CALCULATE)
+
+    def output(self):
+        self.log.seek(0)
+        return self.log.read().decode("utf-8", "replace")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.log.close()
+
+
+class RunFixture(unittest.TestCase):
+    """One program run for all tests of a class."""
+    extra_env = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.run_ = ProgramRun(cls.extra_env)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.run_.stop()
+
+    def setUp(self):
+        self.run_.refresh()
+
+    def labels(self, name):
+        return [child for child in self.run_.client if child.getRoleName() == "label" and child.name == name]
+
+    def assert_only_controls_in_tree(self):
+        roles = collections.Counter(child.getRoleName() for child in self.run_.client)
+        self.assertEqual(dict(roles), CONTROLS, "objects in the client area by role")
+        # Nothing anywhere else in the window either: no object per bar segment.
+        leaves = [d.getRoleName() for d in descendants(self.run_.window) if d.getRoleName() not in CONTAINER_ROLES]
+        self.assertEqual(collections.Counter(leaves), roles)
+
+
+class FreshWindow(RunFixture):
+    """The window as it opens, before any calculation."""
+
+    def test_window_is_named_by_its_caption_and_application_by_the_title(self):
+        self.assertEqual(self.run_.window.name, CAPTION)
+        self.assertEqual(self.run_.application.name, APPLICATION_TITLE)
+
+    def test_date_pickers_are_named_by_their_caption_labels(self):
+        import pyatspi
+        for caption in (BIRTH_CAPTION, TARGET_CAPTION):
+            with self.subTest(caption=caption):
+                picker = find(self.run_.client, "spin button", caption)
+                self.assertIsNotNone(picker, "no date picker named " + caption)
+                labelled_by = [relation.getTarget(i).name for relation in picker.getRelationSet()
+                               if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+                               for i in range(relation.getNTargets())]
+                self.assertEqual(labelled_by, [caption])
+
+    def test_date_pickers_read_out_the_birth_date_and_today(self):
+        if self.run_.date_changed():
+            self.skipTest("the date changed while the test ran")
+        for caption, date in ((BIRTH_CAPTION, "16.01.1982"), (TARGET_CAPTION, self.run_.today.strftime("%d.%m.%Y"))):
+            with self.subTest(caption=caption):
+                text = find(self.run_.client, "spin button", caption).queryText()
+                self.assertEqual(text.getText(0, -1), date)
+
+    def test_focus_starts_on_the_birth_date(self):
+        import pyatspi
+        focused = [child.name for child in self.run_.client if child.getState().contains(pyatspi.STATE_FOCUSED)]
+        self.assertEqual(focused, [BIRTH_CAPTION])
+
+    def test_buttons_are_named_by_their_captions_and_can_be_pressed(self):
+        buttons = [child for child in self.run_.client if child.getRoleName() == "push button"]
+        self.assertEqual(sorted(button.name for button in buttons), sorted([CALCULATE, EXIT]))
+        for button in buttons:
+            action = button.queryAction()
+            self.assertIn("Press", [action.getName(i) for i in range(action.nActions)], button.name)
+
+    def test_client_area_holds_one_object_per_control(self):
+        self.assert_only_controls_in_tree()
+
+    def test_no_result_text_and_no_zero_mark_is_shown(self):
+        marks = self.labels(ZERO_MARK)
+        self.assertEqual(len(marks), 3)
+        self.assertFalse(any(showing(mark) for mark in marks), "a hidden 0 mark is SHOWING")
+        self.assertEqual(self.run_.result_texts(), [])
+        self.assertEqual(len(self.labels("")), 4, "the four result labels are not empty")
+
+
+class Calculation(RunFixture):
+    """After one press of the calculate button through its accessible action."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        try:
+            cls.run_.calculate()
+        except Exception:
+            cls.run_.stop()
+            raise
+
+    def test_result_texts_read_as_the_calculation_gives_them_from_top_to_bottom(self):
+        if self.run_.date_changed():
+            self.skipTest("the date changed while the test ran")
+        self.assertEqual(self.run_.result_texts(), expected_texts(self.run_.today, ","))
+
+    def test_zero_marks_are_shown(self):
+        marks = self.labels(ZERO_MARK)
+        self.assertEqual(len(marks), 3)
+        self.assertTrue(all(showing(mark) for mark in marks), "a 0 mark is not SHOWING")
+
+    def test_lit_bars_add_no_accessible_objects(self):
+        self.assert_only_controls_in_tree()
+
+
+class ErrorBox(RunFixture):
+    """While the error box for a rejected typed date is open."""
+
+    @classmethod
+    def setUpClass(cls):
+        import pyatspi
+        super().setUpClass()
+        try:
+            picker = find(cls.run_.client, "spin button", TARGET_CAPTION)
+            picker.queryComponent().grabFocus()
+            wait_for(lambda: picker.getState().contains(pyatspi.STATE_FOCUSED), "focus on the target picker")
+            for command in (["key", "F2"], ["type", "abc"], ["key", "Return"]):
+                subprocess.run(["xdotool"] + command, check=True, timeout=TIMEOUT)
+            cls.box = wait_for(lambda: find(cls.run_.application, "alert"), "error box in the tree")
+        except Exception:
+            cls.run_.stop()
+            raise
+
+    def test_error_box_is_an_alert_named_by_the_title_that_reads_the_message(self):
+        self.assertEqual(self.box.name, APPLICATION_TITLE)
+        self.assertIsNotNone(find(self.box, "label", "'abc' is not a valid date and time."),
+                             "the box holds no label with the message")
+        self.assertIsNotNone(find(self.box, "push button", "OK"))
+
+    def test_window_behind_the_error_box_cannot_be_pressed(self):
+        import pyatspi
+        button = find(self.run_.client, "push button", CALCULATE)
+        self.assertFalse(button.getState().contains(pyatspi.STATE_SENSITIVE),
+                         "%s offers itself as usable while the error box is open" % CALCULATE)
+        # A disabled button may offer no action at all; if it offers one, it must do nothing.
+        action = button.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        if "Press" in names:
+            action.doAction(names.index("Press"))
+            time.sleep(1)
+        self.assertEqual(self.run_.result_texts(), [], "%s calculated while the error box was open" % CALCULATE)
+
+
+class RegionalSettings(unittest.TestCase):
+    """The percent texts take the first character of the locale's decimal symbol."""
+
+    # locale variables | separator expected
+    CASES = (
+        ({"LANG": "ar_EG.UTF-8"}, "\u066b"),  # Arabic decimal separator, neither "." nor ","
+        ({"LANG": "xx_YY.UTF-8"}, "."),       # a setting that cannot be read
+        ({"LANG": "en_US.UTF-8", "LC_NUMERIC": "de_DE.UTF-8"}, ","),  # the number format decides
+    )
+
+    def test_percent_texts_use_the_decimal_symbol_of_the_number_format(self):
+        for env, separator in self.CASES:
+            with self.subTest(env=env):
+                run = ProgramRun(env)
+                try:
+                    run.calculate()
+                    texts = run.result_texts()
+                finally:
+                    run.stop()
+                if run.date_changed():
+                    self.skipTest("the date changed while the test ran")
+                print("[ figures  ] %s: separator U+%04X, %s" % (
+                    " ".join("%s=%s" % item for item in env.items()), ord(separator), " | ".join(texts[1:])))
+                self.assertEqual(texts, expected_texts(run.today, separator))
+                for text, prefix in zip(texts[1:], CYCLE_PREFIXES):
+                    field = text[len(prefix):]
+                    self.assertTrue(field.endswith(" %"), text)
+                    self.assertEqual(len(field) - 2, 10, "the number is not right-aligned in 10 characters: " + text)
+
+
+def main():
+    global args
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--oracle", required=True)
+    parser.add_argument("--inside-session", action="store_true")
+    args, rest = parser.parse_known_args()
+    if not args.inside_session:
+        return run_in_private_session(rest)
+    enable_accessibility()
+    # pyatspi still calls the older names of libatspi's interface getters.
+    warnings.filterwarnings("ignore", message=r"Atspi\.Accessible\.get_\w+_iface is deprecated")
+    import pyatspi  # noqa: F401  (after the switch: it connects to the accessibility bus)
+    program = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2)
+    return 0 if program.result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,129 @@
+#include "calculation_driver.h"
+
+#include "bars.h"
+#include "biorhythm.h"
+
+#include <array>
+#include <ctime>
+#include <string>
+
+namespace stress {
+
+namespace {
+
+// DateTimePicker1 as stored: 16 January 1982 15:21:15.218.
+constexpr TDateTime kBirth = 29967.63975946759;
+constexpr TCalendarDate kBirthDate{1982, 1, 16};
+// The time of day that DateTimePicker2 keeps: 15:21:22.843.
+constexpr int kTargetMsOfDay = ((15 * 60 + 21) * 60 + 22) * 1000 + 843;
+
+// Client-area places. The birth picker's day digits come first under
+// day.month.year settings; a click there puts the arrow keys on the day.
+constexpr int kBirthDayX = 15;
+constexpr int kBirthDayY = 42;
+constexpr int kCalculateX = 381;   // centre of "Расчитать"
+constexpr int kCalculateY = 196;
+// The day count text and nothing else.
+constexpr e2e::Rect kDayCountArea{60, 64, 220, 13};
+// The three bar rows, outer left segment to outer right segment.
+constexpr e2e::Rect kBarRows{16, 104, 246, 116};
+constexpr std::array<int, 3> kRowTops{104, 152, 200};   // physical, emotional, intellectual
+constexpr int kBackgroundX = 430;
+constexpr int kBackgroundY = 280;
+
+// The birth day moves to and fro between the 16th and the 26th of January,
+// one day per press, so the day count differs from one press to the next.
+constexpr int kDaysEachWay = 10;
+
+// A segment's left edge: position 1 is next to the "0" mark.
+int segmentLeft(TBarSide side, int position)
+{
+    return side == sdLeft ? 136 - 12 * position : 132 + 12 * position;
+}
+
+// Whether every pixel of a 10 x 20 segment at (left, top) in client
+// coordinates shows the background (lit false) or one other colour (lit true).
+bool segmentShows(const e2e::Image& rows, int left, int top, bool lit, e2e::Rgb background)
+{
+    const int x0 = left - kBarRows.x;
+    const int y0 = top - kBarRows.y;
+    const e2e::Rgb first = rows.at(x0, y0);
+    if ((first == background) == lit)
+        return false;
+    for (int y = y0; y < y0 + 20; ++y) {
+        for (int x = x0; x < x0 + 10; ++x) {
+            if (!(rows.at(x, y) == first))
+                return false;
+        }
+    }
+    return true;
+}
+
+}
+
+TCalendarDate localToday()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+CalculationDriver::CalculationDriver(Program& program, TCalendarDate target)
+    : m_program(program)
+    , m_target(target)
+    , m_birthDay(kBirthDate.Day)
+    , m_background(program.capture({kBackgroundX, kBackgroundY, 1, 1}).at(0, 0))
+{
+    SetupNumericEnvironment();
+}
+
+testing::AssertionResult CalculationDriver::pressOnce()
+{
+    const bool forward = (m_presses / kDaysEachWay) % 2 == 0;
+    const e2e::Image before = m_program.capture(kDayCountArea);
+    const e2e::Rect& client = m_program.client();
+    // One xdotool run for the whole step; without its default pauses after
+    // each click and key, which would take most of the time.
+    runXdotool(m_program.display(),
+               {"mousemove", std::to_string(client.x + kBirthDayX), std::to_string(client.y + kBirthDayY), "click",
+                "--delay", "0", "1", "key", "--delay", "0", forward ? "Up" : "Down", "mousemove",
+                std::to_string(client.x + kCalculateX), std::to_string(client.y + kCalculateY), "click", "--delay",
+                "0", "1"});
+    ++m_presses;
+    m_birthDay += forward ? 1 : -1;
+
+    e2e::XConnection& connection = m_program.connection();
+    const auto timeout = m_program.options().reactionTimeout;
+    // The day count changed: the handler ran. The answer to a ping comes after
+    // the program has sent all of that repaint.
+    if (!connection.waitForChange(m_program.window(), kDayCountArea, before, timeout))
+        return testing::AssertionFailure() << "press " << m_presses << " (birth day " << m_birthDay
+                                           << " January 1982): the day count did not change";
+    if (!connection.ping(m_program.window(), timeout))
+        return testing::AssertionFailure() << "press " << m_presses << ": the program stopped answering";
+    return checkBars(m_program.capture(kBarRows));
+}
+
+testing::AssertionResult CalculationDriver::checkBars(const e2e::Image& rows) const
+{
+    const TDateTime birth = ReplaceDatePart(kBirth, {kBirthDate.Year, kBirthDate.Month, m_birthDay});
+    const TBiorhythmResult result = CalculateBiorhythms(birth, EncodeDateTime(m_target, kTargetMsOfDay));
+    for (const TCycle cycle : {cyPhysical, cyEmotional, cyIntellectual}) {
+        const std::int32_t level = result.Cycles[cycle].Level;
+        const TBarSegments lit = LevelToSegments(level);
+        for (const TBarSide side : {sdLeft, sdRight}) {
+            for (int position = 1; position <= 10; ++position) {
+                const bool on = lit.Side == side && position <= lit.Count;
+                if (!segmentShows(rows, segmentLeft(side, position), kRowTops[cycle], on, m_background))
+                    return testing::AssertionFailure()
+                        << "press " << m_presses << " (birth day " << m_birthDay << " January 1982, level "
+                        << level << " in row " << cycle + 1 << "): the " << (side == sdLeft ? "left" : "right")
+                        << " segment at position " << position << " should be " << (on ? "lit" : "hidden");
+            }
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+}

@@ -1,0 +1,203 @@
+// Every way of ending the program, again and again under a real window
+// manager: each must end the process with exit code 0 within 2 s. Also where
+// openbox puts the frame, and which window functions the program asks for.
+
+#include "desktop.h"
+#include "program.h"
+#include "xdotool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <iostream>
+#include <sys/wait.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRunsPerWay = 20;
+constexpr auto kEndTimeout = 2s;
+// After a missed deadline: how long to wait before giving up on the process.
+constexpr auto kGraceTimeout = 10s;
+
+// Client-area places.
+constexpr int kExitX = 381;   // centre of "Выход"
+constexpr int kExitY = 228;
+constexpr int kTargetPickerX = 228;   // the target picker's date text
+constexpr int kTargetPickerY = 42;
+
+enum class Way { ExitButton, CloseButton, AltF4, TaskBarClose, Signal, SignalWithErrorBox };
+
+struct EndingWay {
+    const char* name;
+    Way way;
+    int signal = 0;
+};
+
+const EndingWay kEndings[] = {
+    {"ExitButton", Way::ExitButton},
+    {"CloseButton", Way::CloseButton},
+    {"AltF4", Way::AltF4},
+    // What a task bar's Close sends; the window manager passes it on as WM_DELETE_WINDOW.
+    {"TaskBarClose", Way::TaskBarClose},
+    {"Sigterm", Way::Signal, SIGTERM},
+    {"Sigint", Way::Signal, SIGINT},
+    {"Sighup", Way::Signal, SIGHUP},
+    // The error box runs a loop of its own; the signal must end that one too.
+    {"SigtermWithErrorBoxOpen", Way::SignalWithErrorBox, SIGTERM},
+};
+
+// Opens the error box by typing "abc" into the target date; its window.
+e2e::WindowId openErrorBox(stress::Program& program, stress::WindowManagerView& view)
+{
+    program.clickAt(kTargetPickerX, kTargetPickerY);
+    e2e::pressKeys(program.display(), {"F2"});
+    e2e::typeText(program.display(), "abc");
+    e2e::pressKeys(program.display(), {"Return"});
+    const e2e::WindowId main = program.window();
+    const e2e::WindowId box = view.waitForClient(program.pid(), 5s, [main](e2e::WindowId w) { return w != main; });
+    if (box != e2e::kNoWindow && !program.connection().ping(box, 5s))
+        return e2e::kNoWindow;
+    return box;
+}
+
+// Ends the program the given way; false (with a message) if it could not even be tried.
+testing::AssertionResult end(const EndingWay& ending, stress::Program& program, stress::WindowManagerView& view)
+{
+    switch (ending.way) {
+    case Way::ExitButton:
+        program.clickAt(kExitX, kExitY);
+        break;
+    case Way::CloseButton: {
+        const std::optional<stress::Point> button = view.closeButtonCentre(program.window());
+        if (!button)
+            return testing::AssertionFailure() << "openbox drew no close button";
+        e2e::click(program.display(), button->x, button->y);
+        break;
+    }
+    case Way::AltF4:
+        e2e::pressKeys(program.display(), {"alt+F4"});
+        break;
+    case Way::TaskBarClose:
+        view.requestCloseThroughWindowManager(program.window());
+        break;
+    case Way::Signal:
+    case Way::SignalWithErrorBox:
+        ::kill(program.pid(), ending.signal);
+        break;
+    }
+    return testing::AssertionSuccess();
+}
+
+class Ending : public testing::TestWithParam<EndingWay> {};
+
+TEST_P(Ending, EndsTheProcessWithCodeZeroWithinTwoSecondsEveryTime)
+{
+    const EndingWay& ending = GetParam();
+    stress::ManagedDesktop desktop;
+    e2e::XConnection connection(desktop.display());
+    stress::WindowManagerView view(desktop.display());
+
+    int exitsWithZero = 0;
+    Clock::duration longest{};
+    for (int run = 1; run <= kRunsPerWay; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        stress::Program program(desktop.display(), connection);
+        ASSERT_NO_THROW(program.waitUntilReady(&view));
+        ASSERT_TRUE(view.waitForActive(program.window(), 5s)) << "openbox did not give the window the focus";
+        if (ending.way == Way::SignalWithErrorBox) {
+            ASSERT_NE(openErrorBox(program, view), e2e::kNoWindow) << "no error box came up";
+        }
+
+        const auto start = Clock::now();
+        ASSERT_TRUE(end(ending, program, view));
+        std::optional<int> status = program.process().waitForExit(kEndTimeout);
+        const auto taken = Clock::now() - start;
+        if (!status)
+            status = program.process().waitForExit(kGraceTimeout);
+        longest = std::max(longest, taken);
+
+        EXPECT_LE(taken, kEndTimeout) << "the program took "
+                                      << std::chrono::duration_cast<std::chrono::milliseconds>(taken).count()
+                                      << " ms to end";
+        ASSERT_TRUE(status) << "the program was still running " << (kEndTimeout + kGraceTimeout).count()
+                            << " s later; its output:\n" << program.output();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+            << "the program ended with " << e2e::describeWaitStatus(*status) << "; its output:\n" << program.output();
+        if (WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+            ++exitsWithZero;
+    }
+    std::cout << "[ figures  ] " << ending.name << ": " << kRunsPerWay << " runs, " << exitsWithZero
+              << " ended with exit code 0, longest time to end "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() << " ms\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(UnderOpenbox, Ending, testing::ValuesIn(kEndings),
+                         [](const testing::TestParamInfo<EndingWay>& way) { return way.param.name; });
+
+class OpenboxFrame : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_THROW(m_program.waitUntilReady(&m_view));
+        ASSERT_TRUE(m_view.waitForActive(m_program.window(), 5s)) << "openbox did not give the window the focus";
+    }
+
+    stress::ManagedDesktop m_desktop;
+    e2e::XConnection m_connection{m_desktop.display()};
+    stress::WindowManagerView m_view{m_desktop.display()};
+    stress::Program m_program{m_desktop.display(), m_connection};
+};
+
+TEST_F(OpenboxFrame, OuterFrameStandsAtItsPlaceWithItsSize)
+{
+    const std::optional<stress::FrameExtents> extents = m_view.frameExtents(m_program.window());
+    ASSERT_TRUE(extents) << "openbox set no _NET_FRAME_EXTENTS";
+    const e2e::Rect client = m_view.clientGeometry(m_program.window());
+    const e2e::Rect outer{client.x - extents->left, client.y - extents->top,
+                          client.width + extents->left + extents->right,
+                          client.height + extents->top + extents->bottom};
+    std::cout << "[ figures  ] frame extents left " << extents->left << ", right " << extents->right << ", top "
+              << extents->top << ", bottom " << extents->bottom << "; client " << client << ", outer " << outer
+              << "\n";
+    EXPECT_EQ(outer, (e2e::Rect{209, 339, 440, 290}));
+}
+
+// _MOTIF_WM_HINTS: flags, functions, decorations.
+constexpr long kMwmFlagFunctions = 1 << 0;
+constexpr long kMwmFlagDecorations = 1 << 1;
+constexpr long kMwmFuncResize = 1 << 1;
+constexpr long kMwmFuncMove = 1 << 2;
+constexpr long kMwmFuncMinimize = 1 << 3;
+constexpr long kMwmFuncMaximize = 1 << 4;
+constexpr long kMwmFuncClose = 1 << 5;
+constexpr long kMwmDecorMaximize = 1 << 6;
+
+TEST_F(OpenboxFrame, WindowAsksForNoMaximiseButForResizeMoveMinimiseAndClose)
+{
+    const std::vector<long> hints = m_view.cardinals(m_program.window(), "_MOTIF_WM_HINTS");
+    ASSERT_GE(hints.size(), 3u) << "the window sets no _MOTIF_WM_HINTS";
+    ASSERT_TRUE(hints[0] & kMwmFlagFunctions) << "the hints name no functions";
+    EXPECT_FALSE(hints[1] & kMwmFuncMaximize) << "the window asks for maximise";
+    for (const long function : {kMwmFuncResize, kMwmFuncMove, kMwmFuncMinimize, kMwmFuncClose})
+        EXPECT_TRUE(hints[1] & function) << "function bit " << function << " is missing";
+    if (hints[0] & kMwmFlagDecorations) {
+        EXPECT_FALSE(hints[2] & kMwmDecorMaximize) << "the window asks for a maximise button";
+    }
+
+    // Openbox keeps maximise for every resizable normal window whatever the
+    // hints say; what it allows is shown, not judged.
+    const std::vector<std::string> allowed = m_view.atomNames(m_program.window(), "_NET_WM_ALLOWED_ACTIONS");
+    std::cout << "[ figures  ] _NET_WM_ALLOWED_ACTIONS:";
+    for (const std::string& action : allowed)
+        std::cout << " " << action;
+    std::cout << "\n";
+    for (const char* action : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MOVE", "_NET_WM_ACTION_MINIMIZE",
+                               "_NET_WM_ACTION_CLOSE"})
+        EXPECT_NE(std::find(allowed.begin(), allowed.end(), action), allowed.end()) << action << " is not allowed";
+}
+
+}
