@@ -1,5 +1,7 @@
 #include "desktop.h"
 
+#include "x_property.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -12,49 +14,14 @@ namespace stress {
 
 namespace {
 
+using e2e::ignoreError;
+using e2e::longs;
+using e2e::PropertyData;
+using e2e::readProperty;
+
 using Clock = std::chrono::steady_clock;
 constexpr auto kPollInterval = std::chrono::milliseconds(5);
 constexpr auto kWindowManagerTimeout = std::chrono::seconds(10);
-
-// Windows come and go while they are looked at; every call reports that in its result.
-int ignoreError(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-struct PropertyData {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned char* data = nullptr;
-
-    PropertyData() = default;
-    PropertyData(const PropertyData&) = delete;
-    PropertyData& operator=(const PropertyData&) = delete;
-    ~PropertyData()
-    {
-        if (data)
-            XFree(data);
-    }
-};
-
-bool readProperty(Display* display, Window window, Atom property, PropertyData& result)
-{
-    unsigned long after = 0;
-    return XGetWindowProperty(display, window, property, 0, 1L << 16, False, AnyPropertyType, &result.type,
-                              &result.format, &result.count, &after, &result.data)
-        == Success
-        && result.data != nullptr;
-}
-
-// Format-32 items arrive as longs, whatever their type.
-std::vector<long> longs(const PropertyData& property)
-{
-    if (property.format != 32)
-        return {};
-    const auto* items = reinterpret_cast<const long*>(property.data);
-    return std::vector<long>(items, items + property.count);
-}
 
 template <class Predicate>
 bool pollUntil(std::chrono::milliseconds timeout, Predicate done)

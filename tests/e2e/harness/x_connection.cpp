@@ -1,5 +1,7 @@
 #include "x_connection.h"
 
+#include "x_property.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -26,39 +28,8 @@ std::ostream& operator<<(std::ostream& out, const Rect& rect)
 
 namespace {
 
-// Requests on windows that have just gone are expected to fail; the calls
-// report that through their results, so the default handler's exit is wrong here.
-int ignoreError(Display*, XErrorEvent*)
-{
-    return 0;
-}
-
 constexpr auto kPixelPollInterval = std::chrono::microseconds(200);
 constexpr auto kImagePollInterval = std::chrono::milliseconds(5);
-
-struct PropertyData {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned char* data = nullptr;
-
-    PropertyData() = default;
-    PropertyData(const PropertyData&) = delete;
-    PropertyData& operator=(const PropertyData&) = delete;
-    ~PropertyData()
-    {
-        if (data)
-            XFree(data);
-    }
-};
-
-bool readProperty(Display* display, Window window, Atom property, Atom type, PropertyData& result)
-{
-    unsigned long after = 0;
-    return XGetWindowProperty(display, window, property, 0, 1L << 20, False, type, &result.type, &result.format,
-                              &result.count, &after, &result.data) == Success
-        && result.data != nullptr;
-}
 
 std::string latin1ToUtf8(const unsigned char* text, unsigned long length)
 {
@@ -286,7 +257,7 @@ Rect XConnection::geometry(Window window)
 std::string XConnection::textProperty(Window window, const char* name)
 {
     PropertyData property;
-    if (!readProperty(m_display, window, atom(name), AnyPropertyType, property) || property.format != 8)
+    if (!readProperty(m_display, window, atom(name), property) || property.format != 8)
         return {};
     if (property.type == atom("UTF8_STRING"))
         return std::string(reinterpret_cast<const char*>(property.data), property.count);
@@ -308,7 +279,7 @@ std::string XConnection::textProperty(Window window, const char* name)
 std::vector<std::string> XConnection::stringListProperty(Window window, const char* name)
 {
     PropertyData property;
-    if (!readProperty(m_display, window, atom(name), AnyPropertyType, property) || property.format != 8)
+    if (!readProperty(m_display, window, atom(name), property) || property.format != 8)
         return {};
     std::vector<std::string> strings;
     const std::string_view bytes(reinterpret_cast<const char*>(property.data), property.count);
@@ -324,7 +295,7 @@ std::vector<std::string> XConnection::stringListProperty(Window window, const ch
 std::optional<pid_t> XConnection::processOf(Window window)
 {
     PropertyData property;
-    if (!readProperty(m_display, window, atom("_NET_WM_PID"), XA_CARDINAL, property) || property.format != 32
+    if (!readProperty(m_display, window, atom("_NET_WM_PID"), property, XA_CARDINAL) || property.format != 32
         || property.count != 1)
         return std::nullopt;
     return static_cast<pid_t>(*reinterpret_cast<const long*>(property.data));
