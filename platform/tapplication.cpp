@@ -165,8 +165,14 @@ void TApplication::FormPainted(TForm* Form)
     // Looking the icon up in the icon themes takes longer than building the
     // window: let the window appear first and its icon follow at once.
     QMetaObject::invokeMethod(this, [this] {
-        setWindowIcon(QIcon::fromTheme(QStringLiteral("application-x-executable"),
-                                       style()->standardIcon(QStyle::SP_FileIcon)));
+        const QIcon Stock = QIcon::fromTheme(QStringLiteral("application-x-executable"),
+                                             style()->standardIcon(QStyle::SP_FileIcon));
+        // Desktops show a window's icon small; a theme's largest pictures
+        // (up to 512 x 512) would only cost memory.
+        QIcon Icon;
+        for (const int Size : {16, 24, 32, 48})
+            Icon.addPixmap(Stock.pixmap(Size));
+        setWindowIcon(Icon);
     }, Qt::QueuedConnection);
 }
 
