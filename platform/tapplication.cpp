@@ -123,14 +123,16 @@ void TApplication::Terminate()
     quit();
 }
 
-void TApplication::CallHandler(const TNotifyEvent& Handler, TObject* Sender)
+void CallHandler(const TNotifyEvent& Handler, TObject* Sender)
 {
     if (!Handler)
         return;
     try {
         Handler(Sender);
     } catch (const std::exception& Error) {
-        ShowException(Error.what(), Sender);
+        if (!Application)
+            throw;
+        Application->ShowException(Error.what(), Sender);
     }
 }
 

@@ -43,8 +43,6 @@ public:
     int Run();
     void Terminate();
 
-    // Calls an event handler; an exception that escapes it is shown in the error box.
-    void CallHandler(const TNotifyEvent& Handler, TObject* Sender);
     // The error box, over the window of Where (the main window if none); that
     // window is disabled while the box is open.
     void ShowException(std::string_view Message, QObject* Where = nullptr);
@@ -63,3 +61,7 @@ private:
 };
 
 extern TApplication* Application;
+
+// Calls an event handler, if there is one; an exception that escapes it is
+// shown in the application's error box.
+void CallHandler(const TNotifyEvent& Handler, TObject* Sender);

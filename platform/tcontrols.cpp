@@ -1,5 +1,6 @@
 #include "tcontrols.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
 
@@ -86,8 +87,11 @@ void TImage::Paint(QPainter& Painter) const
 
 void TImage::Changed(const QRect& Area)
 {
-    if (auto* Parent = qobject_cast<QWidget*>(parent()))
+    if (auto* Parent = qobject_cast<QWidget*>(parent())) {
         Parent->update(Area);
+        // The form recounts the extent of its visible controls from this.
+        QCoreApplication::postEvent(Parent, new QEvent(QEvent::LayoutRequest));
+    }
 }
 
 TButton::TButton(QWidget* Parent)
@@ -96,12 +100,7 @@ TButton::TButton(QWidget* Parent)
     setAutoDefault(true);
     setDefault(false);
     setFocusPolicy(Qt::StrongFocus);
-    connect(this, &QPushButton::clicked, this, [this] {
-        if (Application)
-            Application->CallHandler(FOnClick, this);
-        else if (FOnClick)
-            FOnClick(this);
-    });
+    connect(this, &QPushButton::clicked, this, [this] { CallHandler(FOnClick, this); });
 }
 
 void TButton::SetCaption(std::string_view Caption)

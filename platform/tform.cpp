@@ -5,6 +5,7 @@
 #include "tdatetimepicker.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
@@ -125,6 +126,7 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
     FClient->setPalette(Palette);
     FClient->setAutoFillBackground(true);
     FClient->setFocusPolicy(Qt::NoFocus);
+    FClient->installEventFilter(this);
 
     std::vector<std::pair<int, QWidget*>> TabStops;
     for (const TControlDescription& Row : Description.Controls) {
@@ -207,10 +209,9 @@ QObject* TForm::FindComponent(std::string_view Name) const
 void TForm::SetControlVisible(std::string_view Name, bool Visible)
 {
     QObject* Control = FindComponent(Name);
-    if (auto* Image = dynamic_cast<TImage*>(Control)) {
+    if (auto* Image = dynamic_cast<TImage*>(Control))
         Image->setVisible(Visible);
-        UpdateExtent();
-    } else if (auto* Widget = qobject_cast<QWidget*>(Control))
+    else if (auto* Widget = qobject_cast<QWidget*>(Control))
         Widget->setVisible(Visible);
     else
         throw std::logic_error("no control " + std::string(Name));
@@ -247,10 +248,7 @@ bool TForm::event(QEvent* Event)
         // application, a message box, the drop-down calendar) change nothing.
         if (!FActivated) {
             FActivated = true;
-            if (Application)
-                Application->CallHandler(FOnActivate, this);
-            else if (FOnActivate)
-                FOnActivate(this);
+            CallHandler(FOnActivate, this);
         }
         break;
     case QEvent::Show:
@@ -302,15 +300,21 @@ void TForm::changeEvent(QEvent* Event)
 
 bool TForm::eventFilter(QObject* Watched, QEvent* Event)
 {
-    switch (Event->type()) {
-    case QEvent::Show:
-    case QEvent::Hide:
-    case QEvent::Resize:
-    case QEvent::Move:
-        UpdateExtent();
-        break;
-    default:
-        break;
+    if (Watched == FClient) {
+        // However many controls changed, Qt delivers one layout request.
+        if (Event->type() == QEvent::LayoutRequest)
+            UpdateExtent();
+    } else {
+        switch (Event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Resize:
+        case QEvent::Move:
+            QCoreApplication::postEvent(FClient, new QEvent(QEvent::LayoutRequest));
+            break;
+        default:
+            break;
+        }
     }
     return QScrollArea::eventFilter(Watched, Event);
 }
