@@ -1,6 +1,6 @@
 #include "desktop.h"
 
-#include "x_property.h"
+#include "xlib_support.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -14,7 +14,6 @@ namespace stress {
 
 namespace {
 
-using e2e::ignoreError;
 using e2e::longs;
 using e2e::PropertyData;
 using e2e::readProperty;
@@ -65,10 +64,7 @@ ManagedDesktop::ManagedDesktop()
 
 WindowManagerView::WindowManagerView(const std::string& displayName)
 {
-    m_display = XOpenDisplay(displayName.c_str());
-    if (!m_display)
-        throw std::runtime_error("cannot connect to X display " + displayName);
-    XSetErrorHandler(ignoreError);
+    m_display = e2e::openDisplay(displayName);
     m_root = DefaultRootWindow(m_display);
 }
 
@@ -98,24 +94,13 @@ std::vector<e2e::WindowId> WindowManagerView::clients()
     return windows;
 }
 
-std::optional<pid_t> WindowManagerView::processOf(e2e::WindowId window)
-{
-    PropertyData property;
-    if (!readProperty(m_display, window, atom("_NET_WM_PID"), property) || property.count != 1)
-        return std::nullopt;
-    const std::vector<long> items = longs(property);
-    if (items.empty())
-        return std::nullopt;
-    return static_cast<pid_t>(items.front());
-}
-
 e2e::WindowId WindowManagerView::waitForClient(pid_t pid, std::chrono::milliseconds timeout,
                                                const std::function<bool(e2e::WindowId)>& accept)
 {
     e2e::WindowId found = e2e::kNoWindow;
     pollUntil(timeout, [&] {
         for (const e2e::WindowId window : clients()) {
-            if (processOf(window) == pid && (!accept || accept(window))) {
+            if (e2e::processOf(m_display, window) == pid && (!accept || accept(window))) {
                 found = window;
                 return true;
             }
@@ -255,15 +240,9 @@ std::optional<Point> WindowManagerView::closeButtonCentre(e2e::WindowId window)
 
 void WindowManagerView::requestCloseThroughWindowManager(e2e::WindowId window)
 {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = atom("_NET_CLOSE_WINDOW");
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = CurrentTime;
-    event.xclient.data.l[1] = 2;   // source: a pager or task bar
-    XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XFlush(m_display);
+    // Source 2: a pager or task bar.
+    e2e::sendClientMessage(m_display, m_root, window, atom("_NET_CLOSE_WINDOW"), {CurrentTime, 2, 0},
+                           SubstructureRedirectMask | SubstructureNotifyMask);
 }
 
 }

@@ -84,7 +84,6 @@ public:
 private:
     unsigned long atom(const char* name);
     std::vector<e2e::WindowId> clients();
-    std::optional<pid_t> processOf(e2e::WindowId window);
     e2e::WindowId frameOf(e2e::WindowId window);
 
     _XDisplay* m_display = nullptr;

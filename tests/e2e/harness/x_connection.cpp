@@ -1,6 +1,6 @@
 #include "x_connection.h"
 
-#include "x_property.h"
+#include "xlib_support.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
@@ -62,10 +62,7 @@ unsigned long toPixel(Rgb colour)
 
 XConnection::XConnection(const std::string& displayName)
 {
-    m_display = XOpenDisplay(displayName.c_str());
-    if (!m_display)
-        throw std::runtime_error("cannot connect to X display " + displayName);
-    XSetErrorHandler(ignoreError);
+    m_display = openDisplay(displayName);
     m_root = DefaultRootWindow(m_display);
 
     const Visual* visual = DefaultVisual(m_display, DefaultScreen(m_display));
@@ -150,7 +147,7 @@ Window XConnection::waitForWindow(pid_t pid, std::chrono::milliseconds timeout,
                 continue;
             auto owner = m_owners.find(window);
             if (owner == m_owners.end())
-                owner = m_owners.emplace(window, processOf(window)).first;
+                owner = m_owners.emplace(window, processOf(m_display, window)).first;
             if (owner->second == pid && (!accept || accept(window))) {
                 found = window;
                 return true;
@@ -197,16 +194,8 @@ bool XConnection::waitForFirstPaint(Window window, std::chrono::milliseconds tim
 bool XConnection::ping(Window window, std::chrono::milliseconds timeout)
 {
     const long token = ++m_lastPing;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = atom("WM_PROTOCOLS");
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(atom("_NET_WM_PING"));
-    event.xclient.data.l[1] = token;
-    event.xclient.data.l[2] = static_cast<long>(window);
-    XSendEvent(m_display, window, False, NoEventMask, &event);
-    XFlush(m_display);
+    sendClientMessage(m_display, window, window, atom("WM_PROTOCOLS"),
+                      {static_cast<long>(atom("_NET_WM_PING")), token, static_cast<long>(window)});
     return pumpUntil(Clock::now() + timeout, [&] { return m_pingAnswers.contains(token); });
 }
 
@@ -292,15 +281,6 @@ std::vector<std::string> XConnection::stringListProperty(Window window, const ch
     return strings;
 }
 
-std::optional<pid_t> XConnection::processOf(Window window)
-{
-    PropertyData property;
-    if (!readProperty(m_display, window, atom("_NET_WM_PID"), property, XA_CARDINAL) || property.format != 32
-        || property.count != 1)
-        return std::nullopt;
-    return static_cast<pid_t>(*reinterpret_cast<const long*>(property.data));
-}
-
 Image XConnection::capture(Window window, const Rect& area)
 {
     XImage* image = XGetImage(m_display, window, area.x, area.y, static_cast<unsigned>(area.width),
@@ -325,15 +305,8 @@ void XConnection::focus(Window window)
 
 void XConnection::requestClose(Window window)
 {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = atom("WM_PROTOCOLS");
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(atom("WM_DELETE_WINDOW"));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(m_display, window, False, NoEventMask, &event);
-    XFlush(m_display);
+    sendClientMessage(m_display, window, window, atom("WM_PROTOCOLS"),
+                      {static_cast<long>(atom("WM_DELETE_WINDOW")), CurrentTime, 0});
 }
 
 }

@@ -84,8 +84,6 @@ private:
     bool pumpUntil(Clock::time_point deadline, const std::function<bool()>& done);
     void handle(const _XEvent& event);
     std::optional<Rgb> pixel(WindowId window, int x, int y);
-    // The _NET_WM_PID of window, which Qt sets before mapping it.
-    std::optional<pid_t> processOf(WindowId window);
     unsigned long atom(const char* name);
 
     _XDisplay* m_display = nullptr;
