@@ -135,14 +135,7 @@ std::optional<FrameExtents> WindowManagerView::frameExtents(e2e::WindowId window
 
 e2e::Rect WindowManagerView::clientGeometry(e2e::WindowId window)
 {
-    XWindowAttributes attributes;
-    int x = 0;
-    int y = 0;
-    Window child = None;
-    if (!XGetWindowAttributes(m_display, window, &attributes)
-        || !XTranslateCoordinates(m_display, window, m_root, 0, 0, &x, &y, &child))
-        throw std::runtime_error("cannot read the geometry of window " + std::to_string(window));
-    return {x, y, attributes.width, attributes.height};
+    return e2e::screenGeometry(m_display, window);
 }
 
 std::vector<std::string> WindowManagerView::atomNames(e2e::WindowId window, const char* property)

@@ -233,14 +233,7 @@ bool XConnection::waitForChange(Window window, const Rect& area, const Image& be
 
 Rect XConnection::geometry(Window window)
 {
-    XWindowAttributes attributes;
-    int x = 0;
-    int y = 0;
-    Window child = None;
-    if (!XGetWindowAttributes(m_display, window, &attributes)
-        || !XTranslateCoordinates(m_display, window, m_root, 0, 0, &x, &y, &child))
-        throw std::runtime_error("cannot read the geometry of window " + std::to_string(window));
-    return Rect{x, y, attributes.width, attributes.height};
+    return screenGeometry(m_display, window);
 }
 
 std::string XConnection::textProperty(Window window, const char* name)

@@ -2,6 +2,8 @@
 // What the harness and the long tests both need of Xlib: a connection,
 // window properties, the owning process, client messages.
 
+#include "image.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -76,6 +78,19 @@ inline std::optional<pid_t> processOf(Display* display, Window window)
         || property.format != 32 || property.count != 1)
         return std::nullopt;
     return static_cast<pid_t>(*reinterpret_cast<const long*>(property.data));
+}
+
+// Where window's inside lies on the screen, and its size.
+inline Rect screenGeometry(Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    if (!XGetWindowAttributes(display, window, &attributes)
+        || !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        throw std::runtime_error("cannot read the geometry of window " + std::to_string(window));
+    return Rect{x, y, attributes.width, attributes.height};
 }
 
 // Sends a format-32 client message of type about window to target.
