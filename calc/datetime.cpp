@@ -31,7 +31,7 @@ TDateTime EncodeDateTime(TCalendarDate Date, int MsOfDay) noexcept
     return static_cast<double>(Ms) / MsPerDay;
 }
 
-TDecodedDateTime DecodeDateTime(TDateTime Value) noexcept
+TCalendarDateTime DecodeDateTime(TDateTime Value) noexcept
 {
     if (std::isnan(Value))
         Value = 0;

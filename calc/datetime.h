@@ -39,12 +39,12 @@ constexpr bool IsLeapYear(int Year) noexcept
 
 }
 
-// True when Year/Month/Day names a day of the years 1 to 9999; any int is accepted.
-constexpr bool IsValidDate(int Year, int Month, int Day) noexcept
+// True when Year/Month/Day names a day of the years 1 to 9999; any values are accepted.
+constexpr bool IsValidDate(std::int64_t Year, int Month, int Day) noexcept
 {
     if (Year < 1 || Year > 9999 || Month < 1 || Month > 12 || Day < 1)
         return false;
-    const auto& Before = datetime_detail::DaysBeforeMonth[datetime_detail::IsLeapYear(Year)];
+    const auto& Before = datetime_detail::DaysBeforeMonth[datetime_detail::IsLeapYear(static_cast<int>(Year))];
     return Day <= Before[Month] - Before[Month - 1];
 }
 
@@ -94,7 +94,8 @@ constexpr TCalendarDate DateFromDayNumber(std::int64_t Day) noexcept
 // [0, MsPerDay): day + t from day 0 on, day - t before it, correctly rounded.
 TDateTime EncodeDateTime(TCalendarDate Date, int MsOfDay) noexcept;
 
-struct TDecodedDateTime {
+// A day of the calendar and a time of day on it, MsOfDay in [0, MsPerDay).
+struct TCalendarDateTime {
     TCalendarDate Date;
     int MsOfDay;
 };
@@ -102,7 +103,7 @@ struct TDecodedDateTime {
 // Date and time of day of Value, the time rounded to the nearest millisecond;
 // inverse of EncodeDateTime. Values beyond the valid range are taken at its
 // nearest end, NaN as 30 December 1899 00:00.
-TDecodedDateTime DecodeDateTime(TDateTime Value) noexcept;
+TCalendarDateTime DecodeDateTime(TDateTime Value) noexcept;
 
 // Value moved to the valid date Date, keeping its time of day.
 TDateTime ReplaceDatePart(TDateTime Value, TCalendarDate Date) noexcept;

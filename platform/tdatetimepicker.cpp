@@ -160,11 +160,11 @@ void TDateTimePicker::CloseTextEntry(bool Convert)
 
     const std::string Typed = Text.toStdString();
     const auto Result = StrToDateTime(Typed, LocaleFormatSettings(), QDate::currentDate().year());
-    const QDate Converted = Result ? QDate(Result->Year, Result->Month, Result->Day) : QDate();
+    const QDate Converted = Result ? QDate(Result->Date.Year, Result->Date.Month, Result->Date.Day) : QDate();
     if (!Converted.isValid() || Converted < minimumDate() || Converted > maximumDate()) {
         if (Application)
             Application->ShowException(InvalidDateTimeMessage(Typed), this);
         return;
     }
-    SetDate(EncodeDateTime({Result->Year, Result->Month, Result->Day}, 0));
+    SetDate(EncodeDateTime(Result->Date, 0));
 }

@@ -78,21 +78,6 @@ char AsciiLower(char C) noexcept
     return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
 }
 
-bool IsLeapYear(int Year) noexcept
-{
-    return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0);
-}
-
-// Whether the date exists in the proleptic Gregorian calendar of the years 1 to 9999.
-bool IsValidDate(long long Year, int Month, int Day) noexcept
-{
-    static constexpr int DaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (Year < 1 || Year > 9999 || Month < 1 || Month > 12 || Day < 1)
-        return false;
-    const int Last = DaysInMonth[Month - 1] + (Month == 2 && IsLeapYear(static_cast<int>(Year)) ? 1 : 0);
-    return Day <= Last;
-}
-
 // A whole number as typed: its value and how many digits it was written with.
 struct TNumber {
     int Value;
@@ -307,8 +292,8 @@ long long FullYear(TNumber Year, int CurrentYear) noexcept
 }
 
 // The date that two or three typed numbers give in the regional order, if it exists.
-std::optional<TTypedDateTime> DateFromNumbers(const TNumber* Numbers, int Count, TDateOrder Order,
-                                              int CurrentYear) noexcept
+std::optional<TCalendarDate> DateFromNumbers(const TNumber* Numbers, int Count, TDateOrder Order,
+                                             int CurrentYear) noexcept
 {
     long long Year;
     int Month;
@@ -332,29 +317,29 @@ std::optional<TTypedDateTime> DateFromNumbers(const TNumber* Numbers, int Count,
     }
     if (!IsValidDate(Year, Month, Day))
         return std::nullopt;
-    return TTypedDateTime{static_cast<int>(Year), Month, Day, 0};
+    return TCalendarDate{static_cast<int>(Year), Month, Day};
 }
 
 // A date of Count numbers that ends at Reader.Pos, then an optional time up to the end.
-std::optional<TTypedDateTime> FinishDate(TReader Reader, const TNumber* Numbers, int Count, int CurrentYear) noexcept
+std::optional<TCalendarDateTime> FinishDate(TReader Reader, const TNumber* Numbers, int Count,
+                                            int CurrentYear) noexcept
 {
-    auto Date = DateFromNumbers(Numbers, Count, Reader.Settings().DateOrder, CurrentYear);
+    const auto Date = DateFromNumbers(Numbers, Count, Reader.Settings().DateOrder, CurrentYear);
     if (!Date)
         return std::nullopt;
     Reader.ClosingDateSeparator();
     if (Reader.AtEnd())
-        return Date;
+        return TCalendarDateTime{*Date, 0};
     const auto Time = ReadTimeToEnd(Reader);
     if (!Time)
         return std::nullopt;
-    Date->MsOfDay = *Time;
-    return Date;
+    return TCalendarDateTime{*Date, *Time};
 }
 
 // The text as a date of two or three numbers with an optional time after it.
 // With a blank date separator "1 2 10:00" is also tried as a date of two numbers.
-std::optional<TTypedDateTime> ReadDateAndTime(std::string_view Text, const TFormatSettings& Settings,
-                                              int CurrentYear) noexcept
+std::optional<TCalendarDateTime> ReadDateAndTime(std::string_view Text, const TFormatSettings& Settings,
+                                                 int CurrentYear) noexcept
 {
     TReader Reader(Text, Settings);
     TNumber Numbers[3];
@@ -436,14 +421,14 @@ TFormatSettings FormatSettingsFromPatterns(std::string_view ShortDateFormat, std
     return Settings;
 }
 
-std::optional<TTypedDateTime> StrToDateTime(std::string_view Text, const TFormatSettings& Settings,
-                                            int CurrentYear) noexcept
+std::optional<TCalendarDateTime> StrToDateTime(std::string_view Text, const TFormatSettings& Settings,
+                                               int CurrentYear) noexcept
 {
     if (const auto DateTime = ReadDateAndTime(Text, Settings, CurrentYear))
         return DateTime;
     TReader Reader(Text, Settings);
     if (const auto Time = ReadTimeToEnd(Reader))
-        return TTypedDateTime{1899, 12, 30, *Time};
+        return TCalendarDateTime{{1899, 12, 30}, *Time};
     return std::nullopt;
 }
 

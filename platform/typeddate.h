@@ -3,6 +3,8 @@
 // passed in rather than taken from the system, so any locale and any "today"
 // can be tried.
 
+#include "datetime.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,20 +27,12 @@ struct TFormatSettings {
 TFormatSettings FormatSettingsFromPatterns(std::string_view ShortDateFormat, std::string_view ShortTimeFormat,
                                            std::string_view AMDesignator, std::string_view PMDesignator);
 
-// A valid date of the years 1 to 9999 and a time of day, MsOfDay in [0, 86399999].
-struct TTypedDateTime {
-    int Year;
-    int Month;
-    int Day;
-    int MsOfDay;
-};
-
-// Text typed by the user (UTF-8, any bytes) as a date with an optional time after
-// it, or else as a time alone on 30 December 1899; nothing when it is neither.
+// Text typed by the user (UTF-8, any bytes) as a valid date with an optional time
+// after it, or else as a time alone on 30 December 1899; nothing when it is neither.
 // CurrentYear supplies the year of a day-and-month date and centres the window
 // of two-digit years. Runs in time linear in the length of Text.
-std::optional<TTypedDateTime> StrToDateTime(std::string_view Text, const TFormatSettings& Settings,
-                                            int CurrentYear) noexcept;
+std::optional<TCalendarDateTime> StrToDateTime(std::string_view Text, const TFormatSettings& Settings,
+                                               int CurrentYear) noexcept;
 
 // The rejection message with the typed text inserted as data:
 // "'" + Text + "' is not a valid date and time".

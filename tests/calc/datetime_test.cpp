@@ -141,7 +141,7 @@ TEST(DecodeDateTime, IsExactToTheMillisecondThroughoutTheDay)
         for (int Ms = MsPerDay - 1000; Ms < MsPerDay; ++Ms)
             Times.push_back(Ms);
         for (const int Ms : Times) {
-            const TDecodedDateTime Decoded = DecodeDateTime(EncodeDateTime(Date, Ms));
+            const TCalendarDateTime Decoded = DecodeDateTime(EncodeDateTime(Date, Ms));
             ASSERT_EQ(Decoded.Date, Date) << Day << ' ' << Ms;
             ASSERT_EQ(Decoded.MsOfDay, Ms) << Day << ' ' << Ms;
         }
@@ -169,7 +169,7 @@ TEST(DecodeDateTime, TakesOtherValuesToTheNearestValidOne)
         {std::numeric_limits<double>::quiet_NaN(), {1899, 12, 30}, 0},
     };
     for (const Case& C : Cases) {
-        const TDecodedDateTime Decoded = DecodeDateTime(C.Value);
+        const TCalendarDateTime Decoded = DecodeDateTime(C.Value);
         EXPECT_EQ(Decoded.Date, C.Date) << C.Value;
         EXPECT_EQ(Decoded.MsOfDay, C.MsOfDay) << C.Value;
     }

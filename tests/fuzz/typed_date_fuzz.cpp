@@ -39,11 +39,11 @@ bool IsCalendarDate(int Year, int Month, int Day)
     return Day <= Days[Month - 1] + (Month == 2 && Leap ? 1 : 0);
 }
 
-bool Same(const std::optional<TTypedDateTime>& A, const std::optional<TTypedDateTime>& B)
+bool Same(const std::optional<TCalendarDateTime>& A, const std::optional<TCalendarDateTime>& B)
 {
     if (!A || !B)
         return !A && !B;
-    return A->Year == B->Year && A->Month == B->Month && A->Day == B->Day && A->MsOfDay == B->MsOfDay;
+    return A->Date == B->Date && A->MsOfDay == B->MsOfDay;
 }
 
 } // namespace
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
             const auto Result = StrToDateTime(Text, S, Year);
             Require(Same(Result, StrToDateTime(Text, S, Year)));
             if (Result) {
-                Require(IsCalendarDate(Result->Year, Result->Month, Result->Day));
+                Require(IsCalendarDate(Result->Date.Year, Result->Date.Month, Result->Date.Day));
                 Require(Result->MsOfDay >= 0 && Result->MsOfDay <= 86399999);
             }
         }

@@ -22,13 +22,14 @@ const TFormatSettings Iso{doYMD, U'-', U':', "", ""};
 const TFormatSettings CLocale{doDMY, U' ', U':', "AM", "PM"};
 
 // The result as "yyyy-mm-dd hh:mm:ss.zzz", or "invalid".
-std::string Show(const std::optional<TTypedDateTime>& Result)
+std::string Show(const std::optional<TCalendarDateTime>& Result)
 {
     if (!Result)
         return "invalid";
+    const TCalendarDate& Date = Result->Date;
     const int Ms = Result->MsOfDay;
     char Text[64];
-    std::snprintf(Text, sizeof Text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", Result->Year, Result->Month, Result->Day,
+    std::snprintf(Text, sizeof Text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", Date.Year, Date.Month, Date.Day,
                   Ms / 3600000, Ms / 60000 % 60, Ms / 1000 % 60, Ms % 1000);
     return Text;
 }

@@ -103,8 +103,8 @@ protected:
 
 TEST_F(Form1Behaviour, ActivationSetsTheTargetToTodayKeepingItsTimeOfDay)
 {
-    const TDecodedDateTime Target = DecodeDateTime(Window->DateTimePicker2->Date());
-    const TDecodedDateTime Today_ = DecodeDateTime(Today());
+    const TCalendarDateTime Target = DecodeDateTime(Window->DateTimePicker2->Date());
+    const TCalendarDateTime Today_ = DecodeDateTime(Today());
     EXPECT_EQ(Target.Date.Year, Today_.Date.Year);
     EXPECT_EQ(Target.Date.Month, Today_.Date.Month);
     EXPECT_EQ(Target.Date.Day, Today_.Date.Day);
@@ -172,7 +172,7 @@ TEST_F(Form1Behaviour, ChangingADateWithoutCalculatingChangesNoResult)
     EXPECT_EQ(Window->Label1->Caption(), Before);
     EXPECT_EQ(VisibleBars(), BarsBefore);
     // The user's edit replaced only the date: the time of day stays.
-    const TDecodedDateTime Birth = DecodeDateTime(Window->DateTimePicker1->Date());
+    const TCalendarDateTime Birth = DecodeDateTime(Window->DateTimePicker1->Date());
     EXPECT_EQ(Birth.Date.Year, 1990);
     EXPECT_EQ(Birth.MsOfDay, 55275218);
 }
@@ -227,7 +227,7 @@ TEST_F(Form1Behaviour, TypedTargetDateIsAcceptedOrRejectedWithTheErrorBox)
         SCOPED_TRACE(C.Text);
         const TDateTime Before = Window->DateTimePicker2->Date();
         const BoxSeen Box = AnswerErrorBox(Window.get(), [&] { TypeIntoTarget(*Window, C.Text); });
-        const TDecodedDateTime After = DecodeDateTime(Window->DateTimePicker2->Date());
+        const TCalendarDateTime After = DecodeDateTime(Window->DateTimePicker2->Date());
         EXPECT_FALSE(Window->DateTimePicker2->IsTextEntryOpen());
         if (C.Year == 0) {
             ASSERT_TRUE(Box.Shown);
