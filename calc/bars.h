@@ -34,6 +34,7 @@ struct TBarRow {
     std::string_view ZeroMark;
 };
 
+// The bar rows from the top of the window, one per cycle in the order of TCycle.
 inline constexpr std::array<TBarRow, 3> BarRows = {{
     {cyPhysical,
      {"Image1", "Image2", "Image3", "Image4", "Image5", "Image6", "Image7", "Image8", "Image9", "Image10"},

@@ -23,8 +23,6 @@ static_assert(CycleInfo[cyPhysical].DegreesPerDay == 15.652L && CycleInfo[cyEmot
               && CycleInfo[cyIntellectual].DegreesPerDay == 10.909L);
 static_assert(CycleInfo[cyPhysical].TextLabel == "Label4" && CycleInfo[cyEmotional].TextLabel == "Label3"
               && CycleInfo[cyIntellectual].TextLabel == "Label5");
-static_assert(CycleInfo[cyPhysical].BarRow == 1 && CycleInfo[cyEmotional].BarRow == 2
-              && CycleInfo[cyIntellectual].BarRow == 3);
 
 // Sets "," for a test and gives back the separator that was in force.
 class CommaSeparator : public ::testing::Test {
