@@ -1,6 +1,7 @@
 #include "biorhythm.h"
 
 #include "bars.h"
+#include "daycount.h"
 #include "rounding.h"
 
 #include <algorithm>

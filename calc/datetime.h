@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 
 // Days since 30 December 1899 00:00. The fraction is the time of day; for days
 // before 30 December 1899 it is subtracted, so it always points away from day 0.
@@ -110,10 +109,3 @@ TDateTime ReplaceDatePart(TDateTime Value, TCalendarDate Date) noexcept;
 
 // Sets the process-wide rounding to nearest, halves to even; call once at start-up.
 void SetupNumericEnvironment() noexcept;
-
-// Whole days from Birth to Target (both valid), the difference of their
-// instants rounded to nearest with halves to even; negative when Target is earlier.
-std::int64_t CountDays(TDateTime Birth, TDateTime Target) noexcept;
-
-// "Количество дней между датами " followed by DayCount in plain decimal digits.
-std::string FormatDayCount(std::int64_t DayCount);

@@ -1,4 +1,5 @@
 #include "datetime.h"
+#include "daycount.h"
 
 #include <gtest/gtest.h>
 
