@@ -40,7 +40,72 @@ constexpr std::size_t FieldWidth = 10;   // characters, not bytes
 constexpr int SignificantDigits = 18;
 constexpr int MaxExponent = 308;          // of a finite double
 
-struct NumberText {
+// A finite double rounded to nearest at 18 significant decimal digits:
+// Digits[0].Digits[1]...Digits[17] times 10^Exponent.
+struct TSignificantDigits {
+    bool Negative;
+    std::array<char, SignificantDigits> Digits;   // '0' to '9'
+    int Exponent;                                  // [-324, 308]
+};
+
+TSignificantDigits SignificantDigitsOf(double Value) noexcept
+{
+    // -d.ddddddddddddddddde-dd: the exact binary value rounded to 18 digits.
+    char Scientific[32];
+    const char* const End = std::to_chars(Scientific, Scientific + sizeof Scientific, Value,
+                                          std::chars_format::scientific, SignificantDigits - 1)
+                                .ptr;
+    TSignificantDigits Number;
+    const char* Pos = Scientific;
+    Number.Negative = *Pos == '-';
+    if (Number.Negative)
+        ++Pos;
+    Number.Digits[0] = *Pos;
+    Pos += 2;   // past the first digit and the point
+    std::copy_n(Pos, SignificantDigits - 1, Number.Digits.begin() + 1);
+    Pos += SignificantDigits;   // past the digits and the "e"
+    std::from_chars(*Pos == '+' ? Pos + 1 : Pos, End, Number.Exponent);
+    return Number;
+}
+
+// The magnitude of a number counted in tenths, in decimal digits: the whole
+// part (at least one digit, no leading zeros) and then the tenths digit.
+struct TTenths {
+    std::array<char, MaxExponent + 3> Digits;
+    std::size_t First;   // the first whole digit
+    std::size_t Size;    // Digits[Size - 1] is the tenths digit
+
+    bool IsZero() const noexcept { return Size - First == 2 && Digits[First] == '0' && Digits[First + 1] == '0'; }
+};
+
+// Number reduced to tenths: a hundredths digit of 5 or more adds a tenth, so
+// halves go away from zero; the carry runs as far as it needs (99.96 -> 100.0).
+TTenths RoundToTenths(const TSignificantDigits& Number) noexcept
+{
+    // Digit I weighs 10^(Exponent - I); any other weight holds a 0.
+    const auto DigitOfWeight = [&Number](int Weight) {
+        const int I = Number.Exponent - Weight;
+        return I >= 0 && I < SignificantDigits ? Number.Digits[static_cast<std::size_t>(I)] : '0';
+    };
+    // From the weight above the highest whole digit, room for a carry, down to the tenths.
+    const int Top = std::max(Number.Exponent, 0) + 1;
+    TTenths Tenths;
+    Tenths.Size = 0;
+    for (int Weight = Top; Weight >= -1; --Weight)
+        Tenths.Digits[Tenths.Size++] = DigitOfWeight(Weight);
+    if (DigitOfWeight(-2) >= '5') {
+        std::size_t I = Tenths.Size - 1;
+        while (Tenths.Digits[I] == '9')
+            Tenths.Digits[I--] = '0';
+        ++Tenths.Digits[I];
+    }
+    Tenths.First = 0;
+    while (Tenths.First < Tenths.Size - 2 && Tenths.Digits[Tenths.First] == '0')
+        ++Tenths.First;
+    return Tenths;
+}
+
+struct TNumberText {
     std::array<char, MaxExponent + 8> Bytes;   // sign, whole digits, separator, tenth
     std::size_t Size;
     std::size_t Characters;
@@ -48,49 +113,17 @@ struct NumberText {
 
 // Percent with one decimal: its 18 significant digits reduced to tenths, a
 // half going away from zero; a sign only when the result is not zero.
-NumberText writeNumber(double Percent) noexcept
+TNumberText WriteNumber(double Percent) noexcept
 {
-    // d.ddddddddddddddddde±dd: the exact binary value rounded to 18 digits.
-    char Scientific[32];
-    const char* const End = std::to_chars(Scientific, Scientific + sizeof Scientific, Percent,
-                                          std::chars_format::scientific, SignificantDigits - 1)
-                                .ptr;
-    const bool Negative = Scientific[0] == '-';
-    const char* const Mantissa = Scientific + (Negative ? 1 : 0);
-    const char* const ExponentMark = Mantissa + SignificantDigits + 1;
-    int Exponent = 0;
-    std::from_chars(ExponentMark + 2, End, Exponent);
-    if (ExponentMark[1] == '-')
-        Exponent = -Exponent;
-    const auto DigitAt = [Mantissa](int I) { return I == 0 ? Mantissa[0] : Mantissa[I + 1]; };
+    const TSignificantDigits Number = SignificantDigitsOf(Percent);
+    const TTenths Tenths = RoundToTenths(Number);
+    const char* const TenthDigit = Tenths.Digits.data() + Tenths.Size - 1;
 
-    // Digit I weighs 10^(Exponent - I). Tenths[1 + I] holds it down to the
-    // tenths, Tenths[0] is room for a carry; together they count tenths.
-    std::array<char, MaxExponent + 3> Tenths;
-    const int Hundredths = Exponent + 2;
-    const int Last = std::max(Hundredths, 0);
-    Tenths[0] = '0';
-    for (int I = 0; I < Last; ++I)
-        Tenths[1 + I] = I < SignificantDigits ? DigitAt(I) : '0';
-    if (Hundredths >= 0 && Hundredths < SignificantDigits && DigitAt(Hundredths) >= '5') {
-        int I = Last;
-        while (Tenths[I] == '9')
-            Tenths[I--] = '0';
-        ++Tenths[I];
-    }
-    const char* const Counted = Tenths.data();
-    const char* const TenthDigit = Counted + Last;
-    const char* const FirstDigit = std::find_if(Counted, TenthDigit, [](char C) { return C != '0'; });
-    const bool Zero = FirstDigit == TenthDigit && *TenthDigit == '0';
-
-    NumberText Text;
+    TNumberText Text;
     char* Out = Text.Bytes.data();
-    if (Negative && !Zero)
+    if (Number.Negative && !Tenths.IsZero())
         *Out++ = '-';
-    if (FirstDigit == TenthDigit)
-        *Out++ = '0';
-    else
-        Out = std::copy(FirstDigit, TenthDigit, Out);
+    Out = std::copy(Tenths.Digits.data() + Tenths.First, TenthDigit, Out);
     Text.Characters = static_cast<std::size_t>(Out - Text.Bytes.data()) + 2;
     Out = std::copy_n(CurrentSeparator.Bytes.data(), CurrentSeparator.Size, Out);
     *Out++ = *TenthDigit;
@@ -116,7 +149,7 @@ double CyclePercent(TCycle Cycle, std::int32_t Phase) noexcept
 
 std::string FormatPercent(TCycle Cycle, double Percent)
 {
-    const NumberText Number = writeNumber(Percent);
+    const TNumberText Number = WriteNumber(Percent);
     const std::size_t Padding = Number.Characters < FieldWidth ? FieldWidth - Number.Characters : 0;
     const std::string_view Prefix = CycleInfo[Cycle].TextPrefix;
 
