@@ -10,7 +10,7 @@ static_assert(BarRows[cyPhysical].Cycle == cyPhysical && BarRows[cyEmotional].Cy
 
 std::int32_t PercentToLevel(double Percent) noexcept
 {
-    return static_cast<std::int32_t>(roundHalfEven(Percent));
+    return static_cast<std::int32_t>(RoundHalfEven(Percent));
 }
 
 std::vector<std::string_view> SelectBarControls(TCycle Cycle, std::int32_t Level)

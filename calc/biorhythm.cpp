@@ -11,13 +11,13 @@
 
 namespace {
 
-struct Utf8Character {
+struct TUtf8Character {
     char32_t CodePoint;
     std::array<char, 4> Bytes;
     std::size_t Size;
 };
 
-constexpr Utf8Character toUtf8(char32_t C) noexcept
+constexpr TUtf8Character ToUtf8(char32_t C) noexcept
 {
     if (C < 0x80)
         return {C, {static_cast<char>(C)}, 1};
@@ -34,7 +34,7 @@ constexpr Utf8Character toUtf8(char32_t C) noexcept
             4};
 }
 
-Utf8Character CurrentSeparator = toUtf8(U'.');
+TUtf8Character CurrentSeparator = ToUtf8(U'.');
 
 constexpr std::size_t FieldWidth = 10;   // characters, not bytes
 constexpr int SignificantDigits = 18;
@@ -140,7 +140,7 @@ std::int32_t CyclePhase(std::int64_t DayCount, TCycle Cycle) noexcept
 
 double CyclePercent(TCycle Cycle, std::int32_t Phase) noexcept
 {
-    const NearestRoundingScope Rounding;
+    const TNearestRoundingScope Rounding;
     // ((degrees per day * phase) * pi) / 180 in this order, each step rounded.
     const long double Degrees = CycleInfo[Cycle].DegreesPerDay * Phase;
     const long double Radians = Degrees * std::numbers::pi_v<long double> / 180;
@@ -177,7 +177,7 @@ TBiorhythmResult CalculateBiorhythms(TDateTime Birth, TDateTime Target)
 void SetDecimalSeparator(char32_t Separator) noexcept
 {
     const bool Scalar = Separator <= 0x10FFFF && (Separator < 0xD800 || Separator > 0xDFFF);
-    CurrentSeparator = toUtf8(Scalar ? Separator : U'.');
+    CurrentSeparator = ToUtf8(Scalar ? Separator : U'.');
 }
 
 char32_t DecimalSeparator() noexcept

@@ -8,8 +8,9 @@
 
 namespace {
 
-// 1 January 0001 23:59:59.999, the earliest value there is.
-constexpr TDateTime LowestDateTime = (-693593.0 * MsPerDay - (MsPerDay - 1)) / MsPerDay;
+// 1 January 0001 23:59:59.999: before day 0 the time of day counts away from
+// zero, so the last moment of the first day is the most negative value there is.
+constexpr TDateTime MostNegativeDateTime = (-693593.0 * MsPerDay - (MsPerDay - 1)) / MsPerDay;
 
 }
 
@@ -25,11 +26,11 @@ TCalendarDateTime DecodeDateTime(TDateTime Value) noexcept
 {
     if (std::isnan(Value))
         Value = 0;
-    Value = std::clamp(Value, LowestDateTime, MaxDateTime);
+    Value = std::clamp(Value, MostNegativeDateTime, LatestDateTime);
     // The date is the whole part toward zero: the fraction points away from day 0.
     const double Whole = std::trunc(Value);
     auto Day = static_cast<std::int64_t>(Whole);
-    auto Ms = roundHalfEven(std::fabs(Value - Whole) * MsPerDay);
+    auto Ms = RoundHalfEven(std::fabs(Value - Whole) * MsPerDay);
     if (Ms == MsPerDay) {
         Ms = 0;
         Day += Value < 0 ? -1 : 1;

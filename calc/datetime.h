@@ -19,9 +19,9 @@ struct TCalendarDate {
 constexpr int MsPerDay = 86400000;
 constexpr std::int64_t FirstDayNumber = -693593;   // 1 January 0001
 constexpr std::int64_t LastDayNumber = 2958465;    // 31 December 9999
-constexpr TDateTime MinDateTime = -693593.0;       // 1 January 0001 00:00
-// 31 December 9999 23:59:59.999, the latest value there is.
-constexpr TDateTime MaxDateTime = (2958465.0 * MsPerDay + (MsPerDay - 1)) / MsPerDay;
+constexpr TDateTime EarliestDateTime = -693593.0;  // 1 January 0001 00:00, the earliest moment
+// 31 December 9999 23:59:59.999, the latest moment and the largest value there is.
+constexpr TDateTime LatestDateTime = (2958465.0 * MsPerDay + (MsPerDay - 1)) / MsPerDay;
 
 namespace datetime_detail {
 

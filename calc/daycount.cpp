@@ -10,7 +10,7 @@ namespace {
 
 // A value's position on the forward time line: its day plus its time of day.
 // Exact in any precision: the result needs no more bits than Value.
-long double forwardLine(TDateTime Value) noexcept
+long double ForwardLine(TDateTime Value) noexcept
 {
     if (Value >= 0)
         return Value;
@@ -22,11 +22,11 @@ long double forwardLine(TDateTime Value) noexcept
 
 std::int64_t CountDays(TDateTime Birth, TDateTime Target) noexcept
 {
-    const NearestRoundingScope Rounding;
+    const TNearestRoundingScope Rounding;
     // Days before 30 December 1899 carry their time of day backwards; count on
     // the forward line so both sides agree.
-    const auto Difference = static_cast<double>(forwardLine(Target) - forwardLine(Birth));
-    return roundHalfEven(Difference);
+    const auto Difference = static_cast<double>(ForwardLine(Target) - ForwardLine(Birth));
+    return RoundHalfEven(Difference);
 }
 
 std::string FormatDayCount(std::int64_t DayCount)

@@ -6,29 +6,29 @@
 
 // Holds round-to-nearest for the lifetime of the object and gives the caller's
 // mode back afterwards, so a calculation never depends on what was set before.
-class NearestRoundingScope {
+class TNearestRoundingScope {
 public:
-    NearestRoundingScope() noexcept
-        : m_saved(std::fegetround())
+    TNearestRoundingScope() noexcept
+        : FSaved(std::fegetround())
     {
-        if (m_saved != FE_TONEAREST)
+        if (FSaved != FE_TONEAREST)
             std::fesetround(FE_TONEAREST);
     }
-    ~NearestRoundingScope()
+    ~TNearestRoundingScope()
     {
-        if (m_saved != FE_TONEAREST)
-            std::fesetround(m_saved);
+        if (FSaved != FE_TONEAREST)
+            std::fesetround(FSaved);
     }
-    NearestRoundingScope(const NearestRoundingScope&) = delete;
-    NearestRoundingScope& operator=(const NearestRoundingScope&) = delete;
+    TNearestRoundingScope(const TNearestRoundingScope&) = delete;
+    TNearestRoundingScope& operator=(const TNearestRoundingScope&) = delete;
 
 private:
-    int m_saved;
+    int FSaved;
 };
 
 // The whole number nearest to Value, an exact half going to the even one, in
 // every rounding mode. Value is finite and |Value| < 2^63.
-inline std::int64_t roundHalfEven(double Value) noexcept
+inline std::int64_t RoundHalfEven(double Value) noexcept
 {
     const double Magnitude = std::fabs(Value);
     const double Whole = std::floor(Magnitude);

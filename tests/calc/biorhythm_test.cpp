@@ -28,10 +28,10 @@ static_assert(CycleInfo[cyPhysical].TextLabel == "Label4" && CycleInfo[cyEmotion
 class CommaSeparator : public ::testing::Test {
 protected:
     void SetUp() override { SetDecimalSeparator(U','); }
-    void TearDown() override { SetDecimalSeparator(m_saved); }
+    void TearDown() override { SetDecimalSeparator(FSaved); }
 
 private:
-    char32_t m_saved = DecimalSeparator();
+    char32_t FSaved = DecimalSeparator();
 };
 
 std::string line(std::string_view Prefix, int Spaces, std::string_view Number)
@@ -180,10 +180,10 @@ TEST_F(CommaSeparator, PercentTextRoundsItsDecimalDigitsHalfAwayFromZero)
 
 class Separator : public ::testing::Test {
 protected:
-    void TearDown() override { SetDecimalSeparator(m_saved); }
+    void TearDown() override { SetDecimalSeparator(FSaved); }
 
 private:
-    char32_t m_saved = DecimalSeparator();
+    char32_t FSaved = DecimalSeparator();
 };
 
 // The field is ten characters whatever the separator's length in bytes.
@@ -260,7 +260,7 @@ TEST_F(CommaSeparator, CalculationIgnoresTheCallersRoundingMode)
 {
     const std::pair<TDateTime, TDateTime> Pairs[] = {
         {BirthAtStart, TargetAtStart}, {TargetAtStart, BirthAtStart}, {45000.25, 45002.75},
-        {-1.6397594675925926, TargetAtStart}, {MinDateTime, MaxDateTime},
+        {-1.6397594675925926, TargetAtStart}, {EarliestDateTime, LatestDateTime},
     };
     for (const auto& [Birth, Target] : Pairs) {
         std::vector<TBiorhythmResult> Results;

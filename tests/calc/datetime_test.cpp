@@ -29,8 +29,8 @@ static_assert(DayNumber({9999, 12, 31}) == LastDayNumber && LastDayNumber == 295
 static_assert(DateFromDayNumber(FirstDayNumber) == TCalendarDate{1, 1, 1});
 static_assert(DateFromDayNumber(LastDayNumber) == TCalendarDate{9999, 12, 31});
 static_assert(DateFromDayNumber(-1) == TCalendarDate{1899, 12, 29});
-static_assert(MinDateTime == FirstDayNumber);
-static_assert(MaxDateTime < LastDayNumber + 1 && MaxDateTime > LastDayNumber + 0.9999999);
+static_assert(EarliestDateTime == FirstDayNumber);
+static_assert(LatestDateTime < LastDayNumber + 1 && LatestDateTime > LastDayNumber + 0.9999999);
 
 TEST(CalendarDate, ValidityAcceptsAnyInt)
 {
@@ -111,8 +111,8 @@ TEST(EncodeDateTime, GivesTheConventionsExamples)
         {{1899, 12, 29}, BirthTimeOfDay, -1.6397594675925926},
         {{1982, 1, 16}, BirthTimeOfDay, BirthAtStart},
         {{2008, 4, 21}, TargetTimeOfDay, TargetAtStart},
-        {{1, 1, 1}, 0, MinDateTime},
-        {{9999, 12, 31}, MsPerDay - 1, MaxDateTime},
+        {{1, 1, 1}, 0, EarliestDateTime},
+        {{9999, 12, 31}, MsPerDay - 1, LatestDateTime},
     };
     for (const Case& C : Cases)
         EXPECT_EQ(EncodeDateTime(C.Date, C.MsOfDay), C.Value) << C.Date.Year << '-' << C.Date.Month << '-' << C.Date.Day;
@@ -209,8 +209,8 @@ TEST(CountDays, GivesTheTableOfDayCounts)
         // not one more as a plain difference of the two values would give.
         {-1.6397594675925926, TargetAtStart, 39560},
         {TargetAtStart, -1.6397594675925926, -39560},
-        {MinDateTime, LastDayNumber, 3652058},
-        {LastDayNumber, MinDateTime, -3652058},
+        {EarliestDateTime, LastDayNumber, 3652058},
+        {LastDayNumber, EarliestDateTime, -3652058},
     };
     for (const Case& C : Cases)
         EXPECT_EQ(CountDays(C.Birth, C.Target), C.DayCount) << C.Birth << " -> " << C.Target;
@@ -267,7 +267,7 @@ TEST_F(RoundingMode, DoesNotChangeTheDayCountAndIsRestored)
 {
     const std::pair<TDateTime, TDateTime> Pairs[] = {
         {BirthAtStart, TargetAtStart}, {45000.25, 45002.75}, {45000.25, 45003.75},
-        {-1.6397594675925926, TargetAtStart}, {MinDateTime, LastDayNumber}, {TargetAtStart, BirthAtStart},
+        {-1.6397594675925926, TargetAtStart}, {EarliestDateTime, LastDayNumber}, {TargetAtStart, BirthAtStart},
     };
     for (const int Mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
         for (const auto& [Birth, Target] : Pairs) {
