@@ -2,8 +2,6 @@
 
 #include "rounding.h"
 
-#include <algorithm>
-
 static_assert(BarRows[cyPhysical].Cycle == cyPhysical && BarRows[cyEmotional].Cycle == cyEmotional
                   && BarRows[cyIntellectual].Cycle == cyIntellectual,
               "BarRows is indexed by TCycle");

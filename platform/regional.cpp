@@ -7,10 +7,7 @@
 
 char32_t LocaleDecimalSeparator()
 {
-    const QString Symbol = QLocale::system().decimalPoint();
-    if (Symbol.isEmpty())
-        return U'.';
-    const auto CodePoints = Symbol.toUcs4();
+    const auto CodePoints = QLocale::system().decimalPoint().toUcs4();
     return CodePoints.isEmpty() || CodePoints.front() == 0 ? U'.' : static_cast<char32_t>(CodePoints.front());
 }
 
