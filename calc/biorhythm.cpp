@@ -11,8 +11,8 @@
 
 namespace {
 
+// One character in UTF-8.
 struct TUtf8Character {
-    char32_t CodePoint;
     std::array<char, 4> Bytes;
     std::size_t Size;
 };
@@ -20,16 +20,14 @@ struct TUtf8Character {
 constexpr TUtf8Character ToUtf8(char32_t C) noexcept
 {
     if (C < 0x80)
-        return {C, {static_cast<char>(C)}, 1};
+        return {{static_cast<char>(C)}, 1};
     if (C < 0x800)
-        return {C, {static_cast<char>(0xC0 | (C >> 6)), static_cast<char>(0x80 | (C & 0x3F))}, 2};
+        return {{static_cast<char>(0xC0 | (C >> 6)), static_cast<char>(0x80 | (C & 0x3F))}, 2};
     if (C < 0x10000)
-        return {C,
-                {static_cast<char>(0xE0 | (C >> 12)), static_cast<char>(0x80 | ((C >> 6) & 0x3F)),
+        return {{static_cast<char>(0xE0 | (C >> 12)), static_cast<char>(0x80 | ((C >> 6) & 0x3F)),
                  static_cast<char>(0x80 | (C & 0x3F))},
                 3};
-    return {C,
-            {static_cast<char>(0xF0 | (C >> 18)), static_cast<char>(0x80 | ((C >> 12) & 0x3F)),
+    return {{static_cast<char>(0xF0 | (C >> 18)), static_cast<char>(0x80 | ((C >> 12) & 0x3F)),
              static_cast<char>(0x80 | ((C >> 6) & 0x3F)), static_cast<char>(0x80 | (C & 0x3F))},
             4};
 }
@@ -178,9 +176,4 @@ void SetDecimalSeparator(char32_t Separator) noexcept
 {
     const bool Scalar = Separator <= 0x10FFFF && (Separator < 0xD800 || Separator > 0xDFFF);
     CurrentSeparator = ToUtf8(Scalar ? Separator : U'.');
-}
-
-char32_t DecimalSeparator() noexcept
-{
-    return CurrentSeparator.CodePoint;
 }

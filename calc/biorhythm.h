@@ -54,4 +54,3 @@ TBiorhythmResult CalculateBiorhythms(TDateTime Birth, TDateTime Target);
 // The separator FormatPercent writes; one Unicode scalar value, anything else
 // gives ".". "." until set.
 void SetDecimalSeparator(char32_t Separator) noexcept;
-char32_t DecimalSeparator() noexcept;

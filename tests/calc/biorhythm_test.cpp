@@ -24,14 +24,16 @@ static_assert(CycleInfo[cyPhysical].DegreesPerDay == 15.652L && CycleInfo[cyEmot
 static_assert(CycleInfo[cyPhysical].TextLabel == "Label4" && CycleInfo[cyEmotional].TextLabel == "Label3"
               && CycleInfo[cyIntellectual].TextLabel == "Label5");
 
-// Sets "," for a test and gives back the separator that was in force.
-class CommaSeparator : public ::testing::Test {
+// Gives the process its "." back after a test that sets another separator.
+class Separator : public ::testing::Test {
+protected:
+    void TearDown() override { SetDecimalSeparator(U'.'); }
+};
+
+// Sets "," for a test.
+class CommaSeparator : public Separator {
 protected:
     void SetUp() override { SetDecimalSeparator(U','); }
-    void TearDown() override { SetDecimalSeparator(FSaved); }
-
-private:
-    char32_t FSaved = DecimalSeparator();
 };
 
 std::string line(std::string_view Prefix, int Spaces, std::string_view Number)
@@ -178,14 +180,6 @@ TEST_F(CommaSeparator, PercentTextRoundsItsDecimalDigitsHalfAwayFromZero)
     }
 }
 
-class Separator : public ::testing::Test {
-protected:
-    void TearDown() override { SetDecimalSeparator(FSaved); }
-
-private:
-    char32_t FSaved = DecimalSeparator();
-};
-
 // The field is ten characters whatever the separator's length in bytes.
 TEST_F(Separator, IsTheUsersCharacterInUtf8)
 {
@@ -203,7 +197,6 @@ TEST_F(Separator, IsTheUsersCharacterInUtf8)
     };
     for (const Case& C : Cases) {
         SetDecimalSeparator(C.Separator);
-        EXPECT_EQ(DecimalSeparator(), C.Separator);
         EXPECT_EQ(FormatPercent(cyPhysical, 26.9793848359766), C.Physical);
         EXPECT_EQ(FormatPercent(cyEmotional, -99.99999986292217), C.Emotional);
     }
@@ -214,8 +207,7 @@ TEST_F(Separator, FallsBackToAFullStopForNoCharacter)
     for (const char32_t NotACharacter : {char32_t{0xD800}, char32_t{0xDFFF}, char32_t{0x110000}, char32_t{0xFFFFFFFF}}) {
         SetDecimalSeparator(U',');
         SetDecimalSeparator(NotACharacter);
-        EXPECT_EQ(DecimalSeparator(), U'.') << static_cast<unsigned>(NotACharacter);
-        EXPECT_EQ(FormatPercent(cyPhysical, 0), "Физический биоритм       0.0 %");
+        EXPECT_EQ(FormatPercent(cyPhysical, 0), "Физический биоритм       0.0 %") << static_cast<unsigned>(NotACharacter);
     }
 }
 
