@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -50,23 +49,25 @@ TEST(PercentToLevel, IgnoresTheCallersRoundingMode)
     }
 }
 
+// Every level from -100 to 100, by runs of one side and count.
+struct LevelRange {
+    std::int32_t From, To;
+    TBarSide Side;
+    int Count;
+};
+const LevelRange LevelRanges[] = {
+    {0, 0, sdNone, 0},
+    {1, 10, sdRight, 1},      {11, 20, sdRight, 2},     {21, 30, sdRight, 3},     {31, 40, sdRight, 4},
+    {41, 50, sdRight, 5},     {51, 60, sdRight, 6},     {61, 70, sdRight, 7},     {71, 80, sdRight, 8},
+    {81, 90, sdRight, 9},     {91, 100, sdRight, 10},   {-10, -1, sdLeft, 1},     {-20, -11, sdLeft, 2},
+    {-30, -21, sdLeft, 3},    {-40, -31, sdLeft, 4},    {-50, -41, sdLeft, 5},    {-60, -51, sdLeft, 6},
+    {-70, -61, sdLeft, 7},    {-80, -71, sdLeft, 8},    {-90, -81, sdLeft, 9},    {-100, -91, sdLeft, 10},
+};
+
 TEST(LevelToSegments, CountsStartedTensForEveryLevel)
 {
-    struct Range {
-        std::int32_t From, To;
-        TBarSide Side;
-        int Count;
-    };
-    const Range Ranges[] = {
-        {0, 0, sdNone, 0},
-        {1, 10, sdRight, 1},      {11, 20, sdRight, 2},     {21, 30, sdRight, 3},     {31, 40, sdRight, 4},
-        {41, 50, sdRight, 5},     {51, 60, sdRight, 6},     {61, 70, sdRight, 7},     {71, 80, sdRight, 8},
-        {81, 90, sdRight, 9},     {91, 100, sdRight, 10},   {-10, -1, sdLeft, 1},     {-20, -11, sdLeft, 2},
-        {-30, -21, sdLeft, 3},    {-40, -31, sdLeft, 4},    {-50, -41, sdLeft, 5},    {-60, -51, sdLeft, 6},
-        {-70, -61, sdLeft, 7},    {-80, -71, sdLeft, 8},    {-90, -81, sdLeft, 9},    {-100, -91, sdLeft, 10},
-    };
     int Levels = 0;
-    for (const Range& R : Ranges) {
+    for (const LevelRange& R : LevelRanges) {
         for (std::int32_t Level = R.From; Level <= R.To; ++Level, ++Levels) {
             const TBarSegments Segments = LevelToSegments(Level);
             EXPECT_EQ(Segments.Side, R.Side) << Level;
@@ -125,12 +126,12 @@ TEST(SelectBarControls, FollowsOneRuleForEveryRowAndLevel)
     const char* const Marks[] = {"Label6", "Label7", "Label8"};
     for (const TCycle Cycle : {cyPhysical, cyEmotional, cyIntellectual}) {
         const int First = 1 + 21 * Cycle;
-        for (std::int32_t Level = -100; Level <= 100; ++Level) {
-            const int Count = (std::abs(Level) + 9) / 10;
-            const std::vector<std::string> Lit = Level > 0   ? images(First + 11, First + 10 + Count)
-                                                 : Level < 0 ? images(First + 10 - Count, First + 9)
-                                                             : std::vector<std::string>{};
-            EXPECT_EQ(names(SelectBarControls(Cycle, Level)), Lit + Marks[Cycle]) << Cycle << ' ' << Level;
+        for (const LevelRange& R : LevelRanges) {
+            const std::vector<std::string> Lit = R.Side == sdRight  ? images(First + 11, First + 10 + R.Count)
+                                                 : R.Side == sdLeft ? images(First + 10 - R.Count, First + 9)
+                                                                    : std::vector<std::string>{};
+            for (std::int32_t Level = R.From; Level <= R.To; ++Level)
+                EXPECT_EQ(names(SelectBarControls(Cycle, Level)), Lit + Marks[Cycle]) << Cycle << ' ' << Level;
         }
     }
 }

@@ -54,8 +54,8 @@ TEST(CyclePhase, IsTheRemainderWithTheSignOfTheDayCount)
         {-17, -17, -17, -17},
         {23, 0, 23, 23},
         {0, 0, 0, 0},
-        {3652058, 3652058 % 23, 3652058 % 28, 3652058 % 33},
-        {-3652058, -(3652058 % 23), -(3652058 % 28), -(3652058 % 33)},
+        {3652058, 3, 18, 14},   // the widest day count
+        {-3652058, -3, -18, -14},
     };
     for (const Case& C : Cases) {
         EXPECT_EQ(CyclePhase(C.DayCount, cyPhysical), C.Physical) << C.DayCount;

@@ -116,7 +116,7 @@ TEST(EncodeDateTime, GivesTheConventionsExamples)
     };
     for (const Case& C : Cases)
         EXPECT_EQ(EncodeDateTime(C.Date, C.MsOfDay), C.Value) << C.Date.Year << '-' << C.Date.Month << '-' << C.Date.Day;
-    EXPECT_EQ(EncodeDateTime({1899, 12, 30}, BirthTimeOfDay), 55275218.0 / 86400000);
+    EXPECT_EQ(EncodeDateTime({1899, 12, 30}, BirthTimeOfDay), 0.6397594675925926);
 }
 
 TEST(EncodeDateTime, NoValueLiesBetweenMinusOneAndZero)

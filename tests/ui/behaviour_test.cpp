@@ -2,8 +2,8 @@
 
 #include "bars.h"
 #include "biorhythm.h"
-#include "regional.h"
 
+#include <QDate>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -104,10 +104,8 @@ protected:
 TEST_F(Form1Behaviour, ActivationSetsTheTargetToTodayKeepingItsTimeOfDay)
 {
     const TCalendarDateTime Target = DecodeDateTime(Window->DateTimePicker2->Date());
-    const TCalendarDateTime Today_ = DecodeDateTime(Today());
-    EXPECT_EQ(Target.Date.Year, Today_.Date.Year);
-    EXPECT_EQ(Target.Date.Month, Today_.Date.Month);
-    EXPECT_EQ(Target.Date.Day, Today_.Date.Day);
+    const QDate Now = QDate::currentDate();
+    EXPECT_EQ(Target.Date, (TCalendarDate{Now.year(), Now.month(), Now.day()}));
     EXPECT_EQ(Target.MsOfDay, TargetTimeOfDay);
     EXPECT_EQ(Window->DateTimePicker1->Date(), BirthAtStart);
     EXPECT_TRUE(VisibleBars().empty());
