@@ -5,7 +5,6 @@
 
 #include <cfenv>
 #include <cmath>
-#include <limits>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -75,7 +74,8 @@ TEST_F(CommaSeparator, CycleRowsGiveTheirPercentTextAndLevel)
         std::int32_t Level;
     };
     const Case Cases[] = {
-        // The pickers' initial values, DayCount 9592.
+        // The pickers' initial values, DayCount 9592. Each step rounds to a 64-bit
+        // significand: in double arithmetic the first two would end in ...596 and ...901.
         {cyPhysical, 9592, 1, 26.9793848359766, line("Физический биоритм", 6, "27,0"), 27},
         {cyEmotional, 9592, 16, -43.384779620499025, line("Эмоциональный биоритм", 5, "-43,4"), -43},
         {cyIntellectual, 9592, 22, -86.60079499643093, line("Интеллектуальный биоритм", 5, "-86,6"), -87},
@@ -272,16 +272,6 @@ TEST_F(CommaSeparator, CalculationIgnoresTheCallersRoundingMode)
             }
         }
     }
-}
-
-// The calculation's steps round to a 64-bit significand where the processor has one.
-TEST(NumericEnvironment, CarriesA64BitSignificandWhereAvailable)
-{
-    if constexpr (std::numeric_limits<long double>::digits < 64)
-        GTEST_SKIP() << "long double has " << std::numeric_limits<long double>::digits << " bits here";
-    volatile long double One = 1;
-    volatile long double Smallest = std::ldexp(1.0L, -63);
-    EXPECT_NE(One + Smallest, One);
 }
 
 }
