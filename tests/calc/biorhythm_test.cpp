@@ -63,46 +63,58 @@ TEST(CyclePhase, IsTheRemainderWithTheSignOfTheDayCount)
     }
 }
 
+// One cycle's expected values for a day count.
+struct CycleRow {
+    TCycle Cycle;
+    std::int64_t DayCount;
+    TCycleValue Value;
+};
+
+// The pickers' initial values, DayCount 9592. Each step rounds to a 64-bit
+// significand: in double arithmetic the first two would end in ...596 and ...901.
+const CycleRow AtStart[] = {
+    {cyPhysical, 9592, {1, 26.9793848359766, line("Физический биоритм", 6, "27,0"), 27}},
+    {cyEmotional, 9592, {16, -43.384779620499025, line("Эмоциональный биоритм", 5, "-43,4"), -43}},
+    {cyIntellectual, 9592, {22, -86.60079499643093, line("Интеллектуальный биоритм", 5, "-86,6"), -87}},
+};
+
+void ExpectValue(const TCycleValue& Value, const CycleRow& Row)
+{
+    SCOPED_TRACE(testing::Message() << Row.Cycle << ' ' << Row.DayCount);
+    EXPECT_EQ(Value.Phase, Row.Value.Phase);
+    EXPECT_EQ(Value.Percent, Row.Value.Percent);
+    EXPECT_EQ(Value.PercentText, Row.Value.PercentText);
+    EXPECT_EQ(Value.Level, Row.Value.Level);
+}
+
 TEST_F(CommaSeparator, CycleRowsGiveTheirPercentTextAndLevel)
 {
-    struct Case {
-        TCycle Cycle;
-        std::int64_t DayCount;
-        std::int32_t Phase;
-        double Percent;
-        std::string PercentText;
-        std::int32_t Level;
-    };
-    const Case Cases[] = {
-        // The pickers' initial values, DayCount 9592. Each step rounds to a 64-bit
-        // significand: in double arithmetic the first two would end in ...596 and ...901.
-        {cyPhysical, 9592, 1, 26.9793848359766, line("Физический биоритм", 6, "27,0"), 27},
-        {cyEmotional, 9592, 16, -43.384779620499025, line("Эмоциональный биоритм", 5, "-43,4"), -43},
-        {cyIntellectual, 9592, 22, -86.60079499643093, line("Интеллектуальный биоритм", 5, "-86,6"), -87},
-        {cyPhysical, -9592, -1, -26.9793848359766, line("Физический биоритм", 5, "-27,0"), -27},
-        {cyEmotional, -9592, -16, 43.384779620499025, line("Эмоциональный биоритм", 6, "43,4"), 43},
-        {cyPhysical, 23, 0, 0, line("Физический биоритм", 7, "0,0"), 0},
-        {cyEmotional, 14, 14, 0.0034906585032797857, line("Эмоциональный биоритм", 7, "0,0"), 0},
+    std::vector<CycleRow> Rows(std::begin(AtStart), std::end(AtStart));
+    Rows.insert(Rows.end(), {
+        {cyPhysical, -9592, {-1, -26.9793848359766, line("Физический биоритм", 5, "-27,0"), -27}},
+        {cyEmotional, -9592, {-16, 43.384779620499025, line("Эмоциональный биоритм", 6, "43,4"), 43}},
+        {cyPhysical, 23, {0, 0, line("Физический биоритм", 7, "0,0"), 0}},
+        {cyEmotional, 14, {14, 0.0034906585032797857, line("Эмоциональный биоритм", 7, "0,0"), 0}},
         // Reduces to zero: no minus sign.
-        {cyEmotional, -14, -14, -0.0034906585032797857, line("Эмоциональный биоритм", 7, "0,0"), 0},
-        {cyEmotional, 7, 7, 99.99999998476913, line("Эмоциональный биоритм", 5, "100,0"), 100},
-        {cyEmotional, 21, 21, -99.99999986292217, line("Эмоциональный биоритм", 4, "-100,0"), -100},
+        {cyEmotional, -14, {-14, -0.0034906585032797857, line("Эмоциональный биоритм", 7, "0,0"), 0}},
+        {cyEmotional, 7, {7, 99.99999998476913, line("Эмоциональный биоритм", 5, "100,0"), 100}},
+        {cyEmotional, 21, {21, -99.99999986292217, line("Эмоциональный биоритм", 4, "-100,0"), -100}},
         // 62,4 and -22,2 show 12.857 degrees a day; 360 / 28 would give 62,3 and -22,3.
-        {cyEmotional, 11, 11, 62.35112446055467, line("Эмоциональный биоритм", 6, "62,4"), 62},
+        {cyEmotional, 11, {11, 62.35112446055467, line("Эмоциональный биоритм", 6, "62,4"), 62}},
         // The truncated remainder: phase -17, not 11.
-        {cyEmotional, -17, -17, 62.34566621457129, line("Эмоциональный биоритм", 6, "62,3"), 62},
-        {cyEmotional, 15, 15, -22.248447158204588, line("Эмоциональный биоритм", 5, "-22,2"), -22},
+        {cyEmotional, -17, {-17, 62.34566621457129, line("Эмоциональный биоритм", 6, "62,3"), 62}},
+        {cyEmotional, 15, {15, -22.248447158204588, line("Эмоциональный биоритм", 5, "-22,2"), -22}},
         // Text and level are rounded separately: the same text, different levels.
-        {cyIntellectual, 23, 23, -94.49888823131184, line("Интеллектуальный биоритм", 5, "-94,5"), -94},
-        {cyIntellectual, -10, -10, -94.50060080619323, line("Интеллектуальный биоритм", 5, "-94,5"), -95},
-    };
-    for (const Case& C : Cases) {
-        const std::int32_t Phase = CyclePhase(C.DayCount, C.Cycle);
-        EXPECT_EQ(Phase, C.Phase) << C.Cycle << ' ' << C.DayCount;
-        const double Percent = CyclePercent(C.Cycle, Phase);
-        EXPECT_EQ(Percent, C.Percent) << C.Cycle << ' ' << C.DayCount;
-        EXPECT_EQ(FormatPercent(C.Cycle, Percent), C.PercentText) << C.Cycle << ' ' << C.DayCount;
-        EXPECT_EQ(PercentToLevel(Percent), C.Level) << C.Cycle << ' ' << C.DayCount;
+        {cyIntellectual, 23, {23, -94.49888823131184, line("Интеллектуальный биоритм", 5, "-94,5"), -94}},
+        {cyIntellectual, -10, {-10, -94.50060080619323, line("Интеллектуальный биоритм", 5, "-94,5"), -95}},
+    });
+    for (const CycleRow& Row : Rows) {
+        TCycleValue Value;
+        Value.Phase = CyclePhase(Row.DayCount, Row.Cycle);
+        Value.Percent = CyclePercent(Row.Cycle, Value.Phase);
+        Value.PercentText = FormatPercent(Row.Cycle, Value.Percent);
+        Value.Level = PercentToLevel(Value.Percent);
+        ExpectValue(Value, Row);
     }
 }
 
@@ -216,23 +228,8 @@ TEST_F(CommaSeparator, CalculationOfThePickersInitialValuesFillsEveryField)
     const TBiorhythmResult Result = CalculateBiorhythms(BirthAtStart, TargetAtStart);
     EXPECT_EQ(Result.DayCount, 9592);
     EXPECT_EQ(Result.DayCountText, "Количество дней между датами 9592");
-    const struct {
-        std::int32_t Phase;
-        double Percent;
-        const char* PercentText;
-        std::int32_t Level;
-    } Expected[] = {
-        {1, 26.9793848359766, "Физический биоритм      27,0 %", 27},
-        {16, -43.384779620499025, "Эмоциональный биоритм     -43,4 %", -43},
-        {22, -86.60079499643093, "Интеллектуальный биоритм     -86,6 %", -87},
-    };
-    for (const TCycle Cycle : {cyPhysical, cyEmotional, cyIntellectual}) {
-        const TCycleValue& Value = Result.Cycles[Cycle];
-        EXPECT_EQ(Value.Phase, Expected[Cycle].Phase) << Cycle;
-        EXPECT_EQ(Value.Percent, Expected[Cycle].Percent) << Cycle;
-        EXPECT_EQ(Value.PercentText, Expected[Cycle].PercentText) << Cycle;
-        EXPECT_EQ(Value.Level, Expected[Cycle].Level) << Cycle;
-    }
+    for (const CycleRow& Row : AtStart)
+        ExpectValue(Result.Cycles[Row.Cycle], Row);
 }
 
 TEST_F(CommaSeparator, EqualDatesGiveZeroEverywhere)
