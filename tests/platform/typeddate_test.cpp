@@ -193,9 +193,17 @@ TEST(TypedDate, CurrentYearOutsideTheCalendarGivesNoDayAndMonthDate)
         EXPECT_EQ(Read("10:00", Russian, Year), "1899-12-30 10:00:00.000") << Year;
     }
     // The window of two-digit years is computed without overflow at the ends of int.
-    EXPECT_EQ(Read("1.2.50", Russian, INT_MIN), "invalid");
-    EXPECT_EQ(Read("1.2.50", Russian, INT_MAX), "invalid");
-    EXPECT_EQ(Read("1.2.50", Russian, 10000), "9950-02-01 00:00:00.000");
+    struct Case {
+        int CurrentYear;
+        const char* Expected;
+    };
+    const Case Cases[] = {
+        {INT_MIN, "invalid"},
+        {INT_MAX, "invalid"},
+        {10000, "9950-02-01 00:00:00.000"},
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(Read("1.2.50", Russian, C.CurrentYear), C.Expected) << C.CurrentYear;
 }
 
 TEST(TypedTime, ReadsHoursMinutesSecondsAndAFraction)
@@ -298,18 +306,26 @@ TEST(TypedDate, SeparatorsAreComparedAsWholeCodePoints)
 TEST(TypedDate, LongTextsAreReadToTheEnd)
 {
     const std::string Blanks(100000, ' ');
-    EXPECT_EQ(Read(Blanks + "21.04.2008", Russian), "2008-04-21 00:00:00.000");
-    EXPECT_EQ(Read("21.04.2008 10:00" + Blanks, Russian), "2008-04-21 10:00:00.000");
-    EXPECT_EQ(Read("21.04.2008" + Blanks + "10:00", Russian), "2008-04-21 10:00:00.000");
-    EXPECT_EQ(Read(Blanks, Russian), "invalid");
-    EXPECT_EQ(Read("21.04.2008" + Blanks + "x", Russian), "invalid");
-
     std::string Repeated;
     for (int I = 0; I < 50000; ++I)
         Repeated += "1.";
-    EXPECT_EQ(Read(Repeated, Russian), "invalid");
-    EXPECT_EQ(Read(std::string(100000, '.'), Russian), "invalid");
-    EXPECT_EQ(Read(std::string(100000, 'A'), American), "invalid");
+    struct Case {
+        std::string Text;
+        const TFormatSettings& Settings;
+        const char* Expected;
+    };
+    const Case Cases[] = {
+        {Blanks + "21.04.2008", Russian, "2008-04-21 00:00:00.000"},
+        {"21.04.2008 10:00" + Blanks, Russian, "2008-04-21 10:00:00.000"},
+        {"21.04.2008" + Blanks + "10:00", Russian, "2008-04-21 10:00:00.000"},
+        {Blanks, Russian, "invalid"},
+        {"21.04.2008" + Blanks + "x", Russian, "invalid"},
+        {Repeated, Russian, "invalid"},
+        {std::string(100000, '.'), Russian, "invalid"},
+        {std::string(100000, 'A'), American, "invalid"},
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(Read(C.Text, C.Settings), C.Expected) << C.Text.substr(0, 20) << "... (" << C.Text.size() << " bytes)";
 }
 
 TEST(TypedDate, HugeNumbersAreNoNumbers)
@@ -378,9 +394,17 @@ TEST(FormatSettingsFromPatterns, ArabicSettingsReadTheirOwnDigitsAroundDirection
 
 TEST(InvalidDateTimeMessage, QuotesTheTextLiterally)
 {
-    EXPECT_EQ(InvalidDateTimeMessage("abc"), "'abc' is not a valid date and time");
-    EXPECT_EQ(InvalidDateTimeMessage("%s %n"), "'%s %n' is not a valid date and time");
-    EXPECT_EQ(InvalidDateTimeMessage(""), "'' is not a valid date and time");
-    EXPECT_EQ(InvalidDateTimeMessage("'\u0434\u0430\u0442\u0430'"), "''\u0434\u0430\u0442\u0430'' is not a valid date and time");
-    EXPECT_EQ(InvalidDateTimeMessage("a\0b"sv), "'a\0b' is not a valid date and time"sv);
+    struct Case {
+        std::string_view Text;
+        std::string_view Message;
+    };
+    const Case Cases[] = {
+        {"abc", "'abc' is not a valid date and time"},
+        {"%s %n", "'%s %n' is not a valid date and time"},   // no format string
+        {"", "'' is not a valid date and time"},
+        {"'\u0434\u0430\u0442\u0430'", "''\u0434\u0430\u0442\u0430'' is not a valid date and time"},
+        {"a\0b"sv, "'a\0b' is not a valid date and time"sv},
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(InvalidDateTimeMessage(C.Text), C.Message) << C.Text;
 }

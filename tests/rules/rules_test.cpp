@@ -61,14 +61,33 @@ TEST(MulDiv, RoundsHalvesAwayFromZero)
     for (const Case& C : Cases)
         EXPECT_EQ(MulDiv(C.Value, C.Numerator, C.Denominator), C.Result)
             << C.Value << " * " << C.Numerator << " / " << C.Denominator;
-    EXPECT_EQ(ScaledFontHeight(-11, 96), -11);
-    EXPECT_EQ(ScaledFontHeight(-11, 120), -14);
+}
+
+TEST(ScaledFontHeight, ScalesTheDesignHeightFrom96PixelsPerInch)
+{
+    struct Case {
+        int PixelsPerInch, Height;
+    };
+    const Case Cases[] = {
+        {96, -11},    // as designed
+        {120, -14},
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(ScaledFontHeight(-11, C.PixelsPerInch), C.Height) << C.PixelsPerInch;
 }
 
 TEST(FourDigitYearPattern, WidensEveryYearFieldButLeavesQuotedText)
 {
-    EXPECT_EQ(FourDigitYearPattern("M/d/yy"), "M/d/yyyy");
-    EXPECT_EQ(FourDigitYearPattern("dd.MM.yyyy"), "dd.MM.yyyy");
-    EXPECT_EQ(FourDigitYearPattern("d/M/y"), "d/M/yyyy");
-    EXPECT_EQ(FourDigitYearPattern("yy-MM-dd 'yy'"), "yyyy-MM-dd 'yy'");
+    struct Case {
+        const char* Pattern;
+        const char* Widened;
+    };
+    const Case Cases[] = {
+        {"M/d/yy", "M/d/yyyy"},
+        {"dd.MM.yyyy", "dd.MM.yyyy"},
+        {"d/M/y", "d/M/yyyy"},
+        {"yy-MM-dd 'yy'", "yyyy-MM-dd 'yy'"},   // the quoted yy is text
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(FourDigitYearPattern(C.Pattern), C.Widened) << C.Pattern;
 }
