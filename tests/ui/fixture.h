@@ -12,7 +12,10 @@
 // A fresh main window, shown and active, for each test.
 class Form1Test : public testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { OpenWindow(); }
+
+    // Replaces the window with a fresh one, shown and active.
+    void OpenWindow()
     {
         Window = std::make_unique<TForm1>(nullptr);
         Window->show();

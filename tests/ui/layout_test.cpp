@@ -220,10 +220,7 @@ TEST_F(Form1Test, EnterAndSpacePressOnlyTheFocusedButtonAndEscNothing)
         {"Button1", Qt::Key_Space, true},
     };
     for (const Case& C : Cases) {
-        Window = std::make_unique<TForm1>(nullptr);
-        Window->show();
-        Window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+        ASSERT_NO_FATAL_FAILURE(OpenWindow());
         QWidget* Target = Widget(C.Focus);
         Target->setFocus();
         QTest::keyClick(QApplication::focusWidget(), C.Key);
