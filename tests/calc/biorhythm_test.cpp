@@ -87,7 +87,7 @@ void ExpectValue(const TCycleValue& Value, const CycleRow& Row)
     EXPECT_EQ(Value.Level, Row.Value.Level);
 }
 
-TEST_F(CommaSeparator, CycleRowsGiveTheirPercentTextAndLevel)
+TEST_F(CommaSeparator, EachStepGivesPhasePercentTextAndLevel)
 {
     std::vector<CycleRow> Rows(std::begin(AtStart), std::end(AtStart));
     Rows.insert(Rows.end(), {

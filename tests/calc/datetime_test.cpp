@@ -94,7 +94,7 @@ TEST(DayNumber, RoundTripsAtTheEndsOfTheRange)
         ASSERT_EQ(DayNumber(DateFromDayNumber(Day)), Day);
 }
 
-TEST(EncodeDateTime, GivesTheConventionsExamples)
+TEST(EncodeDateTime, EncodesBothSidesOfDayZero)
 {
     struct Case {
         TCalendarDate Date;
@@ -191,7 +191,7 @@ TEST(ReplaceDatePart, KeepsTheTimeOfDayOnBothSidesOfDayZero)
     EXPECT_EQ(ReplaceDatePart(-1.6397594675925926, {1982, 1, 16}), BirthAtStart);
 }
 
-TEST(CountDays, GivesTheTableOfDayCounts)
+TEST(CountDays, CountsWholeDaysWithHalvesToEven)
 {
     struct Case {
         TDateTime Birth, Target;
