@@ -34,7 +34,6 @@ struct TBarRow {
     std::string_view ZeroMark;
 };
 
-// The bar rows from the top of the window, one per cycle in the order of TCycle.
 inline constexpr std::array<TBarRow, 3> BarRows = {{
     {cyPhysical,
      {"Image1", "Image2", "Image3", "Image4", "Image5", "Image6", "Image7", "Image8", "Image9", "Image10"},
@@ -49,6 +48,18 @@ inline constexpr std::array<TBarRow, 3> BarRows = {{
      {"Image54", "Image55", "Image56", "Image57", "Image58", "Image59", "Image60", "Image61", "Image62", "Image63"},
      "Label8"},
 }};
+
+// A cycle's bar row stands in two tables; the row that CycleInfo numbers from
+// the top must be the one that BarRows gives that cycle.
+constexpr bool BarRowsMatchCycleInfo()
+{
+    for (std::size_t Cycle = 0; Cycle < CycleInfo.size(); ++Cycle) {
+        if (BarRows[static_cast<std::size_t>(CycleInfo[Cycle].BarRow - 1)].Cycle != static_cast<TCycle>(Cycle))
+            return false;
+    }
+    return true;
+}
+static_assert(BarRowsMatchCycleInfo());
 
 // The controls of Cycle's row to show for a Level in [-100, 100]: the lit
 // segments from left to right, then the row's "0" mark.

@@ -13,13 +13,14 @@ struct TCycleInfo {
     int Period;                    // days
     long double DegreesPerDay;     // the three-decimal value in extended precision, not 360 / Period
     std::string_view TextPrefix;
-    std::string_view TextLabel;    // label that shows the cycle's text; BarRows holds its bar
+    std::string_view TextLabel;    // label that shows the cycle's text
+    int BarRow;                    // bar row, counted from the top
 };
 
 inline constexpr std::array<TCycleInfo, 3> CycleInfo = {{
-    {23, 15.652L, "Физический биоритм", "Label4"},
-    {28, 12.857L, "Эмоциональный биоритм", "Label3"},
-    {33, 10.909L, "Интеллектуальный биоритм", "Label5"},
+    {23, 15.652L, "Физический биоритм", "Label4", 1},
+    {28, 12.857L, "Эмоциональный биоритм", "Label3", 2},
+    {33, 10.909L, "Интеллектуальный биоритм", "Label5", 3},
 }};
 
 struct TCycleValue {

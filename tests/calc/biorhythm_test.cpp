@@ -22,6 +22,8 @@ static_assert(CycleInfo[cyPhysical].DegreesPerDay == 15.652L && CycleInfo[cyEmot
               && CycleInfo[cyIntellectual].DegreesPerDay == 10.909L);
 static_assert(CycleInfo[cyPhysical].TextLabel == "Label4" && CycleInfo[cyEmotional].TextLabel == "Label3"
               && CycleInfo[cyIntellectual].TextLabel == "Label5");
+static_assert(CycleInfo[cyPhysical].BarRow == 1 && CycleInfo[cyEmotional].BarRow == 2
+              && CycleInfo[cyIntellectual].BarRow == 3);
 
 // Gives the process its "." back after a test that sets another separator.
 class Separator : public ::testing::Test {
