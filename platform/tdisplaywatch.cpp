@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -34,7 +35,8 @@ std::string DisplaySettings()
         if (!Value || !*Value)
             continue;
         Settings += std::string(Settings.empty() ? "" : ", ") + Name + "=" + Value;
-        DisplayNamed = DisplayNamed || Name[0] != 'Q';
+        if (std::string_view(Name) != "QT_QPA_PLATFORM")
+            DisplayNamed = true;
     }
     return DisplayNamed ? Settings : Settings + (Settings.empty() ? "" : ", ") + "DISPLAY is not set";
 }
