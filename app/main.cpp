@@ -1,4 +1,5 @@
 #include "tapplication.h"
+#include "tdisplaywatch.h"
 #include "unit1.h"
 
 #include <cstdio>
@@ -38,7 +39,9 @@ int main(int, char** Argv)
         return 1;
     }
     const std::string Path = ExecutablePath(Argv[0]);
+    TDisplayWatch DisplayWatch("biorhythms");
     TApplication App(Path.c_str());
+    DisplayWatch.Opened();
     TForm1 Window(&App);
     Form1 = &Window;
     App.Run();

@@ -6,16 +6,21 @@
 #include "rules.h"
 #include "tform.h"
 
+#include <QFontMetrics>
 #include <QIcon>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QStyle>
 #include <QStyleFactory>
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 TApplication* Application = nullptr;
@@ -23,11 +28,37 @@ TApplication* Application = nullptr;
 namespace {
 
 int SignalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t TerminationRequested = 0;
 
-void OnTerminationSignal(int)
+// The first request ends the program in order, through the message loop. A
+// second one finds the loop still not there (a call that does not return, or
+// a shut-down that does not finish) and ends the process at once, as the
+// signal does by default.
+void OnTerminationSignal(int Signal)
 {
+    if (TerminationRequested) {
+        ::signal(Signal, SIG_DFL);
+        ::raise(Signal);
+        return;
+    }
+    TerminationRequested = 1;
     const char Byte = 1;
     [[maybe_unused]] const auto Written = ::write(SignalPipe[1], &Byte, 1);
+}
+
+// Without a session bus, D-Bus would start one for the accessibility layer: a
+// daemon that outlives the program and a file under HOME, and a wait for both.
+// A screen reader needs the desktop session's bus anyway, so where no bus is
+// given (neither in the environment nor at its standard place) none is used.
+void UseOnlyAGivenSessionBus()
+{
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const char* Runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat Bus = {};
+    if (Runtime && *Runtime && ::stat((std::string(Runtime) + "/bus").c_str(), &Bus) == 0 && S_ISSOCK(Bus.st_mode))
+        return;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 // Qt must not scale the window a second time: the window scales itself to the
@@ -38,12 +69,55 @@ const char* PrepareQt(const char* Path)
     return Path;
 }
 
+// The error box's text as shown. The part of a message between its first and
+// last apostrophe is someone's text, typically what the user typed: it is
+// isolated, so that its direction and its bidirectional controls cannot
+// reorder the words around it, and cut short in the middle to a few lines'
+// worth of the screen's width, so that the box fits on the screen.
+QString DisplayedMessage(const QString& Message, const QFontMetrics& Metrics, int ScreenWidth)
+{
+    const qsizetype Open = Message.indexOf(u'\'');
+    const qsizetype Close = Message.lastIndexOf(u'\'');
+    if (Open < 0 || Close <= Open)
+        return Message;
+    const QString Quoted = Metrics.elidedText(Message.mid(Open + 1, Close - Open - 1), Qt::ElideMiddle,
+                                              4 * ScreenWidth);
+    // Balanced, the isolate ends where the quoted text does: an isolate closing
+    // that it never opened is dropped, one that it leaves open is closed, and
+    // a paragraph break, which would end every isolate, becomes a blank.
+    QString Isolated(QChar(0x2068));
+    int Depth = 0;
+    for (const QChar C : Quoted) {
+        switch (C.direction()) {
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+            ++Depth;
+            break;
+        case QChar::DirPDI:
+            if (Depth == 0)
+                continue;
+            --Depth;
+            break;
+        case QChar::DirB:
+            Isolated += u' ';
+            continue;
+        default:
+            break;
+        }
+        Isolated += C;
+    }
+    Isolated += QString(Depth + 1, QChar(0x2069));
+    return Message.left(Open + 1) + Isolated + Message.mid(Close);
+}
+
 }
 
 detail::TApplicationArguments::TApplicationArguments(const char* ExecutablePath)
     : Path(PrepareQt(ExecutablePath))
 {
     Argv[0] = Path.data();
+    UseOnlyAGivenSessionBus();
 }
 
 TApplication::TApplication(const char* ExecutablePath)
@@ -142,10 +216,17 @@ void TApplication::ShowException(std::string_view Message, QObject* Where)
     TForm* Form = Widget ? dynamic_cast<TForm*>(Widget->window()) : nullptr;
     if (!Form)
         Form = FMainForm;
+    const QString Text = QString::fromUtf8(ErrorBoxText(Message));
+    const QScreen* Screen = Form ? Form->screen() : primaryScreen();
     QMessageBox Box(QMessageBox::Critical, QString::fromStdString(FTitle),
-                    QString::fromUtf8(ErrorBoxText(Message)), QMessageBox::Ok, Form);
+                    DisplayedMessage(Text, QFontMetrics(font("QMessageBox")),
+                                     Screen ? Screen->availableGeometry().width() : 640),
+                    QMessageBox::Ok, Form);
     // The message may carry what the user typed: never read it as markup.
     Box.setTextFormat(Qt::PlainText);
+    // A screen reader reads the message itself, not how it is laid out.
+    if (auto* Label = Box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        Label->setAccessibleName(Text);
     // The window is disabled while the box is open, so that nothing presses its
     // buttons, not even a screen reader; afterwards its focus is where it was.
     QWidget* Client = Form ? Form->ClientArea() : nullptr;

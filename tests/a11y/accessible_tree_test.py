@@ -377,6 +377,85 @@ class ErrorBox(RunFixture):
         self.assertEqual(self.run_.result_texts(), [], "%s calculated while the error box was open" % CALCULATE)
 
 
+def map_keys_for(text):
+    """Gives every character of text that the keyboard lacks a key of its own,
+    so that xdotool types it without changing the keymap between keys: a
+    client that reads the keymap late would take such a key for another."""
+    import ctypes
+    xlib = ctypes.cdll.LoadLibrary("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XGetKeyboardMapping.restype = ctypes.POINTER(ctypes.c_ulong)
+    xlib.XGetKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int, ctypes.POINTER(ctypes.c_int)]
+    xlib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    xlib.XChangeKeyboardMapping.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                            ctypes.POINTER(ctypes.c_ulong), ctypes.c_int]
+    for name in ("XDisplayKeycodes", "XSync", "XFree", "XCloseDisplay"):
+        getattr(xlib, name).argtypes = [ctypes.c_void_p] + {"XDisplayKeycodes": [ctypes.c_void_p] * 2,
+                                                            "XSync": [ctypes.c_int]}.get(name, [])
+    display = xlib.XOpenDisplay(None)
+    low, high, per = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+    xlib.XDisplayKeycodes(display, ctypes.byref(low), ctypes.byref(high))
+    keymap = xlib.XGetKeyboardMapping(display, low.value, high.value - low.value + 1, ctypes.byref(per))
+    spare = [code for code in range(low.value, high.value + 1)
+             if not any(keymap[(code - low.value) * per.value + i] for i in range(per.value))]
+    xlib.XFree(keymap)
+    for char in sorted(set(text)):
+        sym = ord(char) if ord(char) < 0x100 else 0x1000000 + ord(char)
+        if ord(char) >= 0x20 and not xlib.XKeysymToKeycode(display, sym):
+            xlib.XChangeKeyboardMapping(display, spare.pop(0), per.value, (ctypes.c_ulong * per.value)(*[sym] * per.value), 1)
+    xlib.XSync(display, 0)
+    xlib.XCloseDisplay(display)
+
+
+class ErrorBoxTexts(unittest.TestCase):
+    """Typed texts that would reorder the error box or make it taller than the
+    screen: the box fits the screen, its OK button can be clicked, and a
+    screen reader reads exactly the message. A fresh run for each text."""
+
+    SCREEN = (0, 0, 1280, 1024)
+    # name | typed text
+    CASES = (
+        ("right-to-left override", "\u202eabc"),
+        ("Hebrew and digits", "\u05e9\u05dc\u05d5\u05dd 123"),
+        ("10,000 characters with blanks", ("abcdefghi " * 1000)[:10000]),
+    )
+
+    def inside(self, extents, area):
+        x, y, width, height = area
+        return (extents.x >= x and extents.y >= y and extents.x + extents.width <= x + width
+                and extents.y + extents.height <= y + height)
+
+    def check_box_for(self, run, name, typed):
+        import pyatspi
+        picker = find(run.client, "spin button", TARGET_CAPTION)
+        picker.queryComponent().grabFocus()
+        wait_for(lambda: picker.getState().contains(pyatspi.STATE_FOCUSED), "focus on the target picker")
+        map_keys_for(typed)
+        for command in (["key", "F2"], ["type", "--delay", "0", "--", typed], ["key", "Return"]):
+            subprocess.run(["xdotool"] + command, check=True, timeout=TIMEOUT, env=dict(os.environ, LC_CTYPE="C.UTF-8"))
+        box = wait_for(lambda: find(run.application, "alert"), "error box in the tree")
+        message = "'%s' is not a valid date and time." % typed
+        self.assertIsNotNone(find(box, "label", message), "the box reads no label with the exact message")
+        extents = box.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        print("[ figures  ] %s: error box %dx%d at %d,%d" % (name, extents.width, extents.height, extents.x, extents.y))
+        self.assertTrue(self.inside(extents, self.SCREEN), "the box reaches past the screen")
+        place = find(box, "push button", "OK").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.assertTrue(self.inside(place, (extents.x, extents.y, extents.width, extents.height)),
+                        "the OK button lies outside its box")
+        subprocess.run(["xdotool", "mousemove", str(place.x + place.width // 2), str(place.y + place.height // 2),
+                        "click", "1"], check=True, timeout=TIMEOUT)
+        wait_for(lambda: find(run.application, "alert") is None, "error box closed by its OK button")
+
+    def test_box_fits_the_screen_its_button_can_be_clicked_and_it_reads_the_exact_message(self):
+        for name, typed in self.CASES:
+            with self.subTest(name):
+                run = ProgramRun()
+                try:
+                    self.check_box_for(run, name, typed)
+                finally:
+                    run.stop()
+
+
 class RegionalSettings(unittest.TestCase):
     """The percent texts take the first character of the locale's decimal symbol."""
 

@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -108,6 +109,13 @@ protected:
         run().pressKeys({"Return"});
     }
 
+    // The error box that the program opened since the start; kNoWindow if none within 5 s.
+    e2e::WindowId waitForErrorBox()
+    {
+        return run().connection().waitForWindow(run().process().pid(), 5s,
+                                                [&](e2e::WindowId window) { return window != run().window(); });
+    }
+
 private:
     TCalendarDate m_startDay{};
 };
@@ -140,8 +148,7 @@ TEST_P(Calculation, RejectedTypedDateBringsUpTheErrorBoxAndKeepsTheTarget)
 
     typeTargetDate("abc");
     e2e::XConnection& connection = run().connection();
-    const e2e::WindowId box = connection.waitForWindow(run().process().pid(), 5s,
-                                                    [&](e2e::WindowId window) { return window != run().window(); });
+    const e2e::WindowId box = waitForErrorBox();
     ASSERT_NE(box, e2e::kNoWindow) << "no error box within 5 s of typing abc";
     EXPECT_EQ(connection.textProperty(box, "WM_NAME"), oracle::kApplicationTitle);
 
@@ -204,5 +211,52 @@ TEST_P(Calculation, EnterAndSpaceOnTheFocusedButtonCalculate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, Calculation, testing::ValuesIn(kTestLocales), localeTestName);
+
+class TypedTextInTheErrorBox : public Calculation {
+protected:
+    // The error box for typed, as it looks once at rest; closed again with Enter.
+    e2e::Image errorBoxFor(const std::string& typed)
+    {
+        typeTargetDate(typed);
+        const e2e::WindowId box = waitForErrorBox();
+        if (box == e2e::kNoWindow) {
+            ADD_FAILURE() << "no error box within 5 s of typing " << typed;
+            return {};
+        }
+        e2e::XConnection& connection = run().connection();
+        const e2e::Rect geometry = connection.geometry(box);
+        const e2e::Rect client{0, 0, geometry.width, geometry.height};
+        connection.focus(box);
+        EXPECT_TRUE(connection.ping(box, 5s) && connection.waitForStill(box, client, 200ms, 5s));
+        const e2e::Image image = connection.capture(box, client);
+        run().pressKeys({"Return"});
+        EXPECT_TRUE(connection.waitForWindowGone(box, 5s)) << "the error box stayed open after Enter";
+        return image;
+    }
+};
+
+// typed | a text that looks the same on its own and keeps to itself in any
+// message: the words around the typed text must stay where they are.
+const std::pair<const char*, const char*> kSameLookingTexts[] = {
+    // A right-to-left override.
+    {"\u202Eabc", "cba"},
+    // Hebrew and digits, which would turn the whole line right to left.
+    {"\u05E9\u05DC\u05D5\u05DD 123", "\u2067\u05E9\u05DC\u05D5\u05DD 123\u2069"},
+    // An isolate closed that was never opened, then an override.
+    {"x\u2069\u202Eabc", "x\u2066\u202Eabc\u2069"},
+    // A paragraph break, which would end every isolate, then an override.
+    {"ab\u2029\u202Ecd", "ab dc"},
+};
+
+TEST_P(TypedTextInTheErrorBox, CannotReorderTheWordsAroundIt)
+{
+    for (const auto& [typed, sameLooking] : kSameLookingTexts) {
+        SCOPED_TRACE(std::string("typed text that should look like ") + sameLooking);
+        const e2e::Image expected = errorBoxFor(sameLooking);
+        EXPECT_TRUE(errorBoxFor(typed) == expected) << "the message is laid out differently";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Russian, TypedTextInTheErrorBox, testing::Values(kTestLocales[0]), localeTestName);
 
 }

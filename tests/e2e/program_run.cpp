@@ -75,6 +75,8 @@ void ProgramRun::pressKeys(const std::vector<std::string>& keys)
 
 void ProgramRun::typeText(const std::string& text)
 {
+    m_connection.mapKeysFor(text);
+    m_connection.ping(m_window, kReactionTimeout);
     e2e::typeText(display(), text);
 }
 

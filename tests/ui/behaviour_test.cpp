@@ -3,7 +3,9 @@
 #include "bars.h"
 #include "biorhythm.h"
 
+#include <QAccessible>
 #include <QDate>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -39,7 +41,10 @@ BoxSeen AnswerErrorBox(TForm1* Window, const std::function<void()>& Action)
             return;
         Seen.Shown = true;
         Seen.Title = Box->windowTitle().toStdString();
-        Seen.Text = Box->text().toStdString();
+        // What a screen reader reads: the message itself, however it is laid out.
+        auto* Label = Box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QAccessibleInterface* Readable = Label ? QAccessible::queryAccessibleInterface(Label) : nullptr;
+        Seen.Text = Readable ? Readable->text(QAccessible::Name).toStdString() : "";
         Seen.Icon = Box->icon();
         Seen.Format = Box->textFormat();
         Seen.WindowBlocked = QApplication::activeModalWidget() != Window;

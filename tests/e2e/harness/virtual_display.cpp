@@ -23,7 +23,7 @@ constexpr int kDisplayFd = 3;
 constexpr auto kStartTimeout = std::chrono::seconds(10);
 constexpr auto kStopTimeout = std::chrono::seconds(5);
 
-void stop(pid_t pid)
+void stopServer(pid_t pid)
 {
     ::kill(pid, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + kStopTimeout;
@@ -107,7 +107,7 @@ VirtualDisplay::VirtualDisplay()
     }
     ::close(pipeFds[0]);
     if (!complete) {
-        stop(m_pid);
+        stopServer(m_pid);
         const std::string log = logFd >= 0 ? readWholeFile(logFd) : std::string();
         ::close(logFd);
         throw std::runtime_error("Xvfb did not report a display within 10 s:\n" + log);
@@ -118,7 +118,14 @@ VirtualDisplay::VirtualDisplay()
 
 VirtualDisplay::~VirtualDisplay()
 {
-    stop(m_pid);
+    stop();
+}
+
+void VirtualDisplay::stop()
+{
+    if (m_pid > 0)
+        stopServer(m_pid);
+    m_pid = -1;
 }
 
 }

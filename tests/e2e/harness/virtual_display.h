@@ -19,6 +19,8 @@ public:
 
     // The value for DISPLAY, e.g. ":3".
     const std::string& name() const { return m_name; }
+    // Ends the server now, as an X session ends; every client loses its display.
+    void stop();
 
 private:
     pid_t m_pid = -1;

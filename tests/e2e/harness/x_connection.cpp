@@ -302,4 +302,40 @@ void XConnection::requestClose(Window window)
                       {static_cast<long>(atom("WM_DELETE_WINDOW")), CurrentTime, 0});
 }
 
+void XConnection::mapKeysFor(const std::string& text)
+{
+    int minKeycode = 0;
+    int maxKeycode = 0;
+    XDisplayKeycodes(m_display, &minKeycode, &maxKeycode);
+    int perKeycode = 0;
+    KeySym* map = XGetKeyboardMapping(m_display, static_cast<KeyCode>(minKeycode), maxKeycode - minKeycode + 1,
+                                      &perKeycode);
+    int spare = minKeycode;
+    const auto isSpare = [&](int keycode) {
+        const KeySym* syms = map + static_cast<std::ptrdiff_t>(keycode - minKeycode) * perKeycode;
+        return std::all_of(syms, syms + perKeycode, [](KeySym sym) { return sym == NoSymbol; });
+    };
+    // Decodes UTF-8; every character outside the keymap gets a spare keycode.
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        unsigned long codePoint = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length && i + k < text.size(); ++k)
+            codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += static_cast<std::size_t>(length);
+        const KeySym sym = codePoint < 0x100 ? codePoint : 0x1000000 + codePoint;
+        if (codePoint < 0x20 || XKeysymToKeycode(m_display, sym) != 0)
+            continue;
+        while (spare <= maxKeycode && !isSpare(spare))
+            ++spare;
+        if (spare > maxKeycode)
+            break;
+        std::vector<KeySym> syms(static_cast<std::size_t>(perKeycode), sym);
+        XChangeKeyboardMapping(m_display, spare, perKeycode, syms.data(), 1);
+        XSync(m_display, False);
+        ++spare;
+    }
+    XFree(map);
+}
+
 }

@@ -76,6 +76,10 @@ public:
     void focus(WindowId window);
     // Asks window to close, as a window manager's close button does (WM_DELETE_WINDOW).
     void requestClose(WindowId window);
+    // Gives every character of text (UTF-8) that the keyboard lacks a key of its
+    // own, so that xdotool types it without changing the keymap between keys:
+    // a client that reads the keymap late would take such a key for another.
+    void mapKeysFor(const std::string& text);
 
 private:
     using Clock = std::chrono::steady_clock;

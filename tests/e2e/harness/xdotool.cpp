@@ -17,7 +17,9 @@ void runXdotool(const std::string& display, const std::vector<std::string>& argu
     if (!xdotool)
         throw std::runtime_error("xdotool is not on PATH (Debian package xdotool)");
     const char* path = std::getenv("PATH");
-    ChildProcess process(*xdotool, {"DISPLAY=" + display, std::string("PATH=") + (path ? path : "")}, arguments);
+    // Text to type is UTF-8: xdotool reads it under its locale.
+    ChildProcess process(*xdotool, {"DISPLAY=" + display, std::string("PATH=") + (path ? path : ""), "LC_CTYPE=C.UTF-8"},
+                         arguments);
     const std::optional<int> status = process.waitForExit(std::chrono::seconds(10));
     std::string command = "xdotool";
     for (const std::string& argument : arguments)

@@ -1,0 +1,97 @@
+#include "tdisplaywatch.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct THeldMessage {
+    QtMsgType Type;
+    std::string Category;
+    QString Text;
+};
+
+const char* Program = "";
+QtMessageHandler Previous = nullptr;
+bool Opening = false;
+std::mutex HeldMutex;
+std::vector<THeldMessage> Held;
+
+// The settings that chose the display: "DISPLAY=:98", "QT_QPA_PLATFORM=xcb,
+// DISPLAY is not set".
+std::string DisplaySettings()
+{
+    std::string Settings;
+    bool DisplayNamed = false;
+    for (const char* Name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
+        const char* Value = std::getenv(Name);
+        if (!Value || !*Value)
+            continue;
+        Settings += std::string(Settings.empty() ? "" : ", ") + Name + "=" + Value;
+        if (std::string_view(Name) != "QT_QPA_PLATFORM")
+            DisplayNamed = true;
+    }
+    return DisplayNamed ? Settings : Settings + (Settings.empty() ? "" : ", ") + "DISPLAY is not set";
+}
+
+// What Qt says, in its words, just before it ends the program because the
+// connection to the display has gone.
+bool IsDisplayGone(const QString& Text)
+{
+    return Text.startsWith(QLatin1String("The X11 connection broke"))
+        || Text.startsWith(QLatin1String("The Wayland connection broke"));
+}
+
+void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Text)
+{
+    {
+        const std::lock_guard Lock(HeldMutex);
+        if (Opening) {
+            // Qt's own lines (the plugin it could not load, reinstalling) would only mislead.
+            if (Type == QtFatalMsg) {
+                std::fprintf(stderr, "%s: cannot open the display (%s)\n", Program, DisplaySettings().c_str());
+                std::_Exit(1);
+            }
+            Held.push_back({Type, Context.category ? Context.category : "", Text});
+            return;
+        }
+    }
+    if (IsDisplayGone(Text)) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+    Previous(Type, Context, Text);
+}
+
+}
+
+TDisplayWatch::TDisplayWatch(const char* ProgramName)
+{
+    Program = ProgramName;
+    {
+        const std::lock_guard Lock(HeldMutex);
+        Opening = true;
+    }
+    Previous = qInstallMessageHandler(OnQtMessage);
+}
+
+void TDisplayWatch::Opened()
+{
+    std::vector<THeldMessage> Messages;
+    {
+        const std::lock_guard Lock(HeldMutex);
+        Opening = false;
+        Messages.swap(Held);
+    }
+    for (const THeldMessage& Message : Messages) {
+        const QMessageLogContext Context(nullptr, 0, nullptr, Message.Category.c_str());
+        Previous(Message.Type, Context, Message.Text);
+    }
+}

@@ -1,0 +1,15 @@
+#pragma once
+// What Qt reports about the display, turned into this program's own ends. Qt
+// aborts with a core dump when it cannot open the display: instead the user
+// reads one line naming it and the program ends with exit code 1. A display
+// that goes away while the program runs is the end of its session: the
+// program ends with exit code 0, as when the user logs off.
+
+class TDisplayWatch {
+public:
+    // From here until Opened(), Qt's messages are held back. ProgramName
+    // begins the line on an unusable display.
+    explicit TDisplayWatch(const char* ProgramName);
+    // The application object exists: held messages go out as usual.
+    void Opened();
+};
