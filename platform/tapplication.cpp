@@ -14,6 +14,7 @@
 #include <QStyleFactory>
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -30,14 +31,29 @@ void OnTerminationSignal(int)
     [[maybe_unused]] const auto Written = ::write(SignalPipe[1], &Byte, 1);
 }
 
-// Qt must not scale the window a second time: the window scales itself to the
-// screen's resolution, and at 96 dpi pixels stay 1:1.
+double ScaleFactor = 1;
+
+// The window scales itself to the screen's resolution and works in screen
+// pixels. Qt's own scaling would enlarge it a second time, its place and outer
+// size included, and stretch what it draws; a scale factor the desktop asks of
+// Qt counts as resolution instead.
 const char* PrepareQt(const char* Path)
 {
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+    if (const char* Factor = std::getenv("QT_SCALE_FACTOR")) {
+        const double Value = std::strtod(Factor, nullptr);
+        if (Value > 0)
+            ScaleFactor = Value;
+        ::unsetenv("QT_SCALE_FACTOR");
+    }
+    ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     return Path;
 }
 
+}
+
+double DesktopScaleFactor() noexcept
+{
+    return ScaleFactor;
 }
 
 detail::TApplicationArguments::TApplicationArguments(const char* ExecutablePath)

@@ -15,30 +15,39 @@
 
 namespace {
 
-constexpr const char* WineSansSerif = "/usr/share/wine/fonts/ms_sans_serif.ttf";
+constexpr const char* BitmapSansSerif = "/usr/share/wine/fonts/ms_sans_serif.ttf";
+constexpr const char* ScalableSansSerif = "/usr/share/wine/fonts/tahoma.ttf";
 
-// The window font. "MS Sans Serif" comes from its open bitmap version, whose
-// em is 13/11 of the character height the window asks for; anything else, or
-// a missing font file, is taken from the system as the pixel height asked for.
-QFont WindowFont(std::string_view Family, int Height)
+QString ApplicationFontFamily(const char* Path)
+{
+    const int Id = QFontDatabase::addApplicationFont(QString::fromLatin1(Path));
+    return Id < 0 ? QString() : QFontDatabase::applicationFontFamilies(Id).value(0);
+}
+
+// The window font, Height negative: its character height in pixels.
+// "MS Sans Serif" comes from its open bitmap version at the one height whose
+// strike Qt can select, 11 pixel characters in a 13 pixel cell, when the
+// window is drawn 1:1 in device pixels. At any other height, and where a
+// bitmap would be scaled, it is drawn in the scalable face of the same design
+// (Tahoma) at exactly the height asked for. Anything else, or missing font
+// files, come from the system.
+QFont WindowFont(std::string_view Family, int Height, qreal DevicePixelRatio)
 {
     const int Pixels = Height < 0 ? -Height : Height;
+    QFont Font;
     if (Family == "MS Sans Serif") {
-        static const QString Loaded = [] {
-            const int Id = QFontDatabase::addApplicationFont(QString::fromLatin1(WineSansSerif));
-            return Id < 0 ? QString() : QFontDatabase::applicationFontFamilies(Id).value(0);
-        }();
-        if (!Loaded.isEmpty()) {
-            QFont Font(Loaded);
-            Font.setPixelSize(MulDiv(Pixels, 13, 11));
+        static const QString Bitmap = ApplicationFontFamily(BitmapSansSerif);
+        static const QString Scalable = ApplicationFontFamily(ScalableSansSerif);
+        if (Pixels == 11 && DevicePixelRatio == 1 && !Bitmap.isEmpty()) {
+            Font.setFamily(Bitmap);
+            Font.setPixelSize(13);
             Font.setStyleStrategy(QFont::NoAntialias);
             return Font;
         }
-        QFont Font(QStringLiteral("sans-serif"));
-        Font.setPixelSize(Pixels);
-        return Font;
+        Font.setFamily(Scalable.isEmpty() ? QStringLiteral("sans-serif") : Scalable);
+    } else {
+        Font.setFamily(QString::fromUtf8(Family.data(), static_cast<qsizetype>(Family.size())));
     }
-    QFont Font(QString::fromUtf8(Family.data(), static_cast<qsizetype>(Family.size())));
     Font.setPixelSize(Pixels);
     return Font;
 }
@@ -87,11 +96,12 @@ QObject* CreateControl(const TControlDescription& Row, QWidget* Parent)
 int TForm::CurrentPixelsPerInch()
 {
     const QScreen* Screen = QGuiApplication::primaryScreen();
-    return Screen ? static_cast<int>(Screen->logicalDotsPerInch() + 0.5) : 96;
+    const double Logical = Screen ? Screen->logicalDotsPerInch() : 96;
+    return static_cast<int>(Logical * DesktopScaleFactor() + 0.5);
 }
 
 TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Events,
-             int ScreenPixelsPerInch, std::string_view FontFamily)
+             int ScreenPixelsPerInch)
     : FClient(new TClientArea(this))
     , FEvents(std::move(Events))
     , FOuterWidth(Description.Width)
@@ -111,8 +121,8 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
 
     const int FontHeight = ScreenPixelsPerInch == Description.PixelsPerInch
         ? Description.FontHeight
-        : ScaledFontHeight(Description.FontHeight, ScreenPixelsPerInch);
-    const QFont Font = WindowFont(FontFamily.empty() ? Description.FontName : FontFamily, FontHeight);
+        : ScaledFontHeight(Description.FontHeight, Description.PixelsPerInch, ScreenPixelsPerInch);
+    const QFont Font = WindowFont(Description.FontName, FontHeight, devicePixelRatioF());
     setFont(Font);
     FClient->setFont(Font);
     const int TextHeight = QFontMetrics(Font).height();

@@ -56,12 +56,13 @@ struct TEventBinding {
 
 class TForm : public QScrollArea {
 public:
-    // ScreenPixelsPerInch: the resolution to scale to; FontFamily overrides the
-    // description's font (tests of the scaling rule use a scalable one).
+    // ScreenPixelsPerInch: the resolution to scale to.
     TForm(const TFormDescription& Description, std::vector<TEventBinding> Events,
-          int ScreenPixelsPerInch = CurrentPixelsPerInch(), std::string_view FontFamily = {});
+          int ScreenPixelsPerInch = CurrentPixelsPerInch());
     ~TForm() override;
 
+    // The screen's resolution in the window's pixels, a scale factor the
+    // desktop asked of Qt included.
     static int CurrentPixelsPerInch();
 
     // Closes the window; the main window's closing ends the program.

@@ -61,8 +61,12 @@ TEST(MulDiv, RoundsHalvesAwayFromZero)
     for (const Case& C : Cases)
         EXPECT_EQ(MulDiv(C.Value, C.Numerator, C.Denominator), C.Result)
             << C.Value << " * " << C.Numerator << " / " << C.Denominator;
-    EXPECT_EQ(ScaledFontHeight(-11, 96), -11);
-    EXPECT_EQ(ScaledFontHeight(-11, 120), -14);
+    EXPECT_EQ(ScaledFontHeight(-11, 96, 96), -11);
+    EXPECT_EQ(ScaledFontHeight(-11, 96, 120), -14);
+    EXPECT_EQ(ScaledFontHeight(-11, 96, 192), -22);
+    // The design resolution is the description's, not a fixed 96.
+    EXPECT_EQ(ScaledFontHeight(-14, 120, 96), -11);  // -11.2
+    EXPECT_EQ(ScaledFontHeight(-14, 120, 144), -17); // -16.8
 }
 
 TEST(FourDigitYearPattern, WidensEveryYearFieldButLeavesQuotedText)
