@@ -9,11 +9,13 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QStyle>
 #include <QStyleFactory>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -74,6 +76,13 @@ TApplication::TApplication(const char* ExecutablePath)
     // The application name becomes the X11 class of the window, so the desktop
     // shows the title in its task list; the caption bar keeps the window's own text.
     setApplicationName(QString::fromStdString(FTitle));
+    // Qt has no image format for screens of fewer than 16 colour bits: it
+    // could draw nothing there, and its widgets crash trying.
+    if (const QScreen* Screen = primaryScreen(); Screen && Screen->depth() < 16) {
+        std::fprintf(stderr, "%s: the screen has %d-bit colour; the window needs at least 16 bits\n",
+                     FTitle.c_str(), Screen->depth());
+        std::exit(1);
+    }
     setQuitOnLastWindowClosed(false);
     setStyle(QStyleFactory::create(QStringLiteral("Windows")));
 

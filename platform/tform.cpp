@@ -12,11 +12,25 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <string>
+
+#include <fontconfig/fontconfig.h>
 
 namespace {
 
 constexpr const char* BitmapSansSerif = "/usr/share/wine/fonts/ms_sans_serif.ttf";
 constexpr const char* ScalableSansSerif = "/usr/share/wine/fonts/tahoma.ttf";
+
+// Qt draws a face that fontconfig marks unsmoothed, as it marks every
+// bitmap-only one, through its one-bit glyph path, which garbles text on
+// 16-bit screens. A bitmap's pixels are all fully set or clear, so the grey
+// path draws the same pixels, and draws them right at every depth.
+void DrawThroughGreyPath(const char* Path)
+{
+    const std::string Rule = std::string("<fontconfig><match target=\"font\"><test name=\"file\"><string>") + Path
+        + "</string></test><edit name=\"antialias\" mode=\"assign\"><bool>true</bool></edit></match></fontconfig>";
+    FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(Rule.c_str()), FcFalse);
+}
 
 QString ApplicationFontFamily(const char* Path)
 {
@@ -36,12 +50,14 @@ QFont WindowFont(std::string_view Family, int Height, qreal DevicePixelRatio)
     const int Pixels = Height < 0 ? -Height : Height;
     QFont Font;
     if (Family == "MS Sans Serif") {
-        static const QString Bitmap = ApplicationFontFamily(BitmapSansSerif);
+        static const QString Bitmap = [] {
+            DrawThroughGreyPath(BitmapSansSerif);
+            return ApplicationFontFamily(BitmapSansSerif);
+        }();
         static const QString Scalable = ApplicationFontFamily(ScalableSansSerif);
         if (Pixels == 11 && DevicePixelRatio == 1 && !Bitmap.isEmpty()) {
             Font.setFamily(Bitmap);
             Font.setPixelSize(13);
-            Font.setStyleStrategy(QFont::NoAntialias);
             return Font;
         }
         Font.setFamily(Scalable.isEmpty() ? QStringLiteral("sans-serif") : Scalable);
