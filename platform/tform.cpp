@@ -4,17 +4,21 @@
 #include "tcontrols.h"
 #include "tdatetimepicker.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include <fontconfig/fontconfig.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -109,6 +113,53 @@ QObject* CreateControl(const TControlDescription& Row, QWidget* Parent)
 
 }
 
+// Qt reads a window's frame borders anew when the window manager changes them
+// but tells the window nothing; on X11 the window watches for the change.
+class TForm::TFrameWatch : public QAbstractNativeEventFilter {
+public:
+    explicit TFrameWatch(TForm* Form)
+        : FForm(Form)
+    {
+        auto* X11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        xcb_connection_t* Connection = X11 ? X11->connection() : nullptr;
+        if (!Connection)
+            return;
+        const char Name[] = "_NET_FRAME_EXTENTS";
+        xcb_intern_atom_reply_t* Reply = xcb_intern_atom_reply(
+            Connection, xcb_intern_atom(Connection, 0, sizeof Name - 1, Name), nullptr);
+        if (!Reply)
+            return;
+        FAtom = Reply->atom;
+        std::free(Reply);
+        qGuiApp->installNativeEventFilter(this);
+    }
+    ~TFrameWatch() override
+    {
+        if (FAtom != XCB_ATOM_NONE && qGuiApp)
+            qGuiApp->removeNativeEventFilter(this);
+    }
+    TFrameWatch(const TFrameWatch&) = delete;
+    TFrameWatch& operator=(const TFrameWatch&) = delete;
+
+    bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override
+    {
+        if (Type != "xcb_generic_event_t")
+            return false;
+        const auto* Event = static_cast<const xcb_generic_event_t*>(Message);
+        if ((Event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* Property = static_cast<const xcb_property_notify_event_t*>(Message);
+        // Fitted once Qt has taken the notification itself.
+        if (Property->atom == FAtom && Property->window == FForm->internalWinId())
+            QMetaObject::invokeMethod(FForm, [Form = FForm] { Form->FitFrame(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    TForm* FForm;
+    xcb_atom_t FAtom = XCB_ATOM_NONE;
+};
+
 int TForm::CurrentPixelsPerInch()
 {
     const QScreen* Screen = QGuiApplication::primaryScreen();
@@ -119,6 +170,7 @@ int TForm::CurrentPixelsPerInch()
 TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Events,
              int ScreenPixelsPerInch)
     : FClient(new TClientArea(this))
+    , FFrameWatch(std::make_unique<TFrameWatch>(this))
     , FEvents(std::move(Events))
     , FOuterWidth(Description.Width)
     , FOuterHeight(Description.Height)
@@ -293,17 +345,20 @@ bool TForm::event(QEvent* Event)
 }
 
 // The outer size and place include the frame, which a window manager reports
-// only after the window is shown; fit the client area to it once.
+// only after the window is shown, and which changes when it redecorates the
+// window: a maximise undone at once (a rule for new windows) shows first the
+// maximised frame's borders, then the restored frame's. Whenever the borders
+// change, the client area is fitted to them.
 void TForm::FitFrame()
 {
-    if (FFrameFitted || !isVisible())
+    constexpr Qt::WindowStates Maximised = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!isVisible() || (windowState() & Maximised) || !windowHandle())
         return;
-    const QRect Outer = frameGeometry();
-    const QRect Inner = geometry();
-    if (Outer == Inner)
+    const QMargins Frame = windowHandle()->frameMargins();
+    if (Frame.isNull() || Frame == FFittedFrame)
         return;
-    FFrameFitted = true;
-    resize(FOuterWidth - (Outer.width() - Inner.width()), FOuterHeight - (Outer.height() - Inner.height()));
+    FFittedFrame = Frame;
+    resize(FOuterWidth - Frame.left() - Frame.right(), FOuterHeight - Frame.top() - Frame.bottom());
     move(FOuterLeft, FOuterTop);
 }
 

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -93,11 +94,14 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    class TFrameWatch;
+
     TNotifyEvent FindHandler(std::string_view Name) const;
     void UpdateExtent();
     void FitFrame();
 
     QWidget* FClient;
+    std::unique_ptr<TFrameWatch> FFrameWatch;
     std::vector<std::pair<std::string_view, QObject*>> FComponents;
     std::vector<TEventBinding> FEvents;
     TNotifyEvent FOnActivate;
@@ -106,5 +110,5 @@ private:
     int FOuterLeft;
     int FOuterTop;
     bool FActivated = false;
-    bool FFrameFitted = false;
+    QMargins FFittedFrame;
 };
