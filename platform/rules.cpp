@@ -35,9 +35,9 @@ int MulDiv(int Value, int Numerator, int Denominator) noexcept
     return static_cast<int>(Negative ? -Magnitude : Magnitude);
 }
 
-int ScaledFontHeight(int DesignHeight, int ScreenPixelsPerInch) noexcept
+int ScaledFontHeight(int DesignHeight, int DesignPixelsPerInch, int ScreenPixelsPerInch) noexcept
 {
-    return MulDiv(DesignHeight, ScreenPixelsPerInch, 96);
+    return MulDiv(DesignHeight, ScreenPixelsPerInch, DesignPixelsPerInch);
 }
 
 std::string FourDigitYearPattern(std::string_view Pattern)

@@ -16,8 +16,8 @@ std::string ErrorBoxText(std::string_view Message);
 int MulDiv(int Value, int Numerator, int Denominator) noexcept;
 
 // The window font's height (negative: character height in pixels) at a screen
-// resolution other than the 96 pixels per inch it was designed at.
-int ScaledFontHeight(int DesignHeight, int ScreenPixelsPerInch) noexcept;
+// resolution other than the one it was designed at, rounded as MulDiv does.
+int ScaledFontHeight(int DesignHeight, int DesignPixelsPerInch, int ScreenPixelsPerInch) noexcept;
 
 // A short date pattern in Qt's notation with its year widened to four digits
 // ("M/d/yy" -> "M/d/yyyy"); other patterns are returned unchanged.

@@ -17,6 +17,7 @@
 #include <QStyleFactory>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -61,11 +62,21 @@ void UseOnlyAGivenSessionBus()
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
-// Qt must not scale the window a second time: the window scales itself to the
-// screen's resolution, and at 96 dpi pixels stay 1:1.
+double ScaleFactor = 1;
+
+// The window scales itself to the screen's resolution and works in screen
+// pixels. Qt's own scaling would enlarge it a second time, its place and outer
+// size included, and stretch what it draws; a scale factor the desktop asks of
+// Qt counts as resolution instead.
 const char* PrepareQt(const char* Path)
 {
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
+    if (const char* Factor = std::getenv("QT_SCALE_FACTOR")) {
+        const double Value = std::strtod(Factor, nullptr);
+        if (Value > 0)
+            ScaleFactor = Value;
+        ::unsetenv("QT_SCALE_FACTOR");
+    }
+    ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     return Path;
 }
 
@@ -113,6 +124,11 @@ QString DisplayedMessage(const QString& Message, const QFontMetrics& Metrics, in
 
 }
 
+double DesktopScaleFactor() noexcept
+{
+    return ScaleFactor;
+}
+
 detail::TApplicationArguments::TApplicationArguments(const char* ExecutablePath)
     : Path(PrepareQt(ExecutablePath))
 {
@@ -132,6 +148,13 @@ TApplication::TApplication(const char* ExecutablePath)
     // The application name becomes the X11 class of the window, so the desktop
     // shows the title in its task list; the caption bar keeps the window's own text.
     setApplicationName(QString::fromStdString(FTitle));
+    // Qt has no image format for screens of fewer than 16 colour bits: it
+    // could draw nothing there, and its widgets crash trying.
+    if (const QScreen* Screen = primaryScreen(); Screen && Screen->depth() < 16) {
+        std::fprintf(stderr, "%s: the screen has %d-bit colour; the window needs at least 16 bits\n",
+                     FTitle.c_str(), Screen->depth());
+        std::exit(1);
+    }
     setQuitOnLastWindowClosed(false);
     setStyle(QStyleFactory::create(QStringLiteral("Windows")));
 

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
+#include <qdrawutil.h>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace {
 
@@ -118,4 +121,21 @@ void TButton::focusOutEvent(QFocusEvent* Event)
 {
     setDefault(false);
     QPushButton::focusOutEvent(Event);
+}
+
+void TButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter Painter(this);
+    QStyleOptionButton Option;
+    initStyleOption(&Option);
+    // Qt insets the bevel of every button that may become the default, and
+    // draws the default frame one pixel short of the right and bottom edges.
+    // The bevel fills the rectangle; the default button lines it with its
+    // dark frame and has its bevel inside.
+    Option.features &= ~(QStyleOptionButton::AutoDefaultButton | QStyleOptionButton::DefaultButton);
+    if (isDefault()) {
+        qDrawPlainRect(&Painter, rect(), palette().color(QPalette::Shadow));
+        Option.rect = rect().adjusted(1, 1, -1, -1);
+    }
+    Painter.drawControl(QStyle::CE_PushButton, Option);
 }

@@ -57,7 +57,8 @@ private:
 
 // A push button that Enter and Space press only while it has the focus, drawn
 // as the default button while it has it. No button is the window's default
-// or cancel button, so Esc presses nothing.
+// or cancel button, so Esc presses nothing. Its bevel fills its rectangle;
+// only as the default button does it draw its dark frame inside it.
 class TButton : public QPushButton {
 public:
     explicit TButton(QWidget* Parent);
@@ -68,6 +69,7 @@ public:
 protected:
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
 
 private:
     TNotifyEvent FOnClick;

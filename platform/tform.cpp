@@ -4,41 +4,70 @@
 #include "tcontrols.h"
 #include "tdatetimepicker.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include <fontconfig/fontconfig.h>
+#include <xcb/xcb.h>
 
 namespace {
 
-constexpr const char* WineSansSerif = "/usr/share/wine/fonts/ms_sans_serif.ttf";
+constexpr const char* BitmapSansSerif = "/usr/share/wine/fonts/ms_sans_serif.ttf";
+constexpr const char* ScalableSansSerif = "/usr/share/wine/fonts/tahoma.ttf";
 
-// The window font. "MS Sans Serif" comes from its open bitmap version, whose
-// em is 13/11 of the character height the window asks for; anything else, or
-// a missing font file, is taken from the system as the pixel height asked for.
-QFont WindowFont(std::string_view Family, int Height)
+// Qt draws a face that fontconfig marks unsmoothed, as it marks every
+// bitmap-only one, through its one-bit glyph path, which garbles text on
+// 16-bit screens. A bitmap's pixels are all fully set or clear, so the grey
+// path draws the same pixels, and draws them right at every depth.
+void DrawThroughGreyPath(const char* Path)
+{
+    const std::string Rule = std::string("<fontconfig><match target=\"font\"><test name=\"file\"><string>") + Path
+        + "</string></test><edit name=\"antialias\" mode=\"assign\"><bool>true</bool></edit></match></fontconfig>";
+    FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(Rule.c_str()), FcFalse);
+}
+
+QString ApplicationFontFamily(const char* Path)
+{
+    const int Id = QFontDatabase::addApplicationFont(QString::fromLatin1(Path));
+    return Id < 0 ? QString() : QFontDatabase::applicationFontFamilies(Id).value(0);
+}
+
+// The window font, Height negative: its character height in pixels.
+// "MS Sans Serif" comes from its open bitmap version at the one height whose
+// strike Qt can select, 11 pixel characters in a 13 pixel cell, when the
+// window is drawn 1:1 in device pixels. At any other height, and where a
+// bitmap would be scaled, it is drawn in the scalable face of the same design
+// (Tahoma) at exactly the height asked for. Anything else, or missing font
+// files, come from the system.
+QFont WindowFont(std::string_view Family, int Height, qreal DevicePixelRatio)
 {
     const int Pixels = Height < 0 ? -Height : Height;
+    QFont Font;
     if (Family == "MS Sans Serif") {
-        static const QString Loaded = [] {
-            const int Id = QFontDatabase::addApplicationFont(QString::fromLatin1(WineSansSerif));
-            return Id < 0 ? QString() : QFontDatabase::applicationFontFamilies(Id).value(0);
+        static const QString Bitmap = [] {
+            DrawThroughGreyPath(BitmapSansSerif);
+            return ApplicationFontFamily(BitmapSansSerif);
         }();
-        if (!Loaded.isEmpty()) {
-            QFont Font(Loaded);
-            Font.setPixelSize(MulDiv(Pixels, 13, 11));
-            Font.setStyleStrategy(QFont::NoAntialias);
+        static const QString Scalable = ApplicationFontFamily(ScalableSansSerif);
+        if (Pixels == 11 && DevicePixelRatio == 1 && !Bitmap.isEmpty()) {
+            Font.setFamily(Bitmap);
+            Font.setPixelSize(13);
             return Font;
         }
-        QFont Font(QStringLiteral("sans-serif"));
-        Font.setPixelSize(Pixels);
-        return Font;
+        Font.setFamily(Scalable.isEmpty() ? QStringLiteral("sans-serif") : Scalable);
+    } else {
+        Font.setFamily(QString::fromUtf8(Family.data(), static_cast<qsizetype>(Family.size())));
     }
-    QFont Font(QString::fromUtf8(Family.data(), static_cast<qsizetype>(Family.size())));
     Font.setPixelSize(Pixels);
     return Font;
 }
@@ -84,15 +113,64 @@ QObject* CreateControl(const TControlDescription& Row, QWidget* Parent)
 
 }
 
+// Qt reads a window's frame borders anew when the window manager changes them
+// but tells the window nothing; on X11 the window watches for the change.
+class TForm::TFrameWatch : public QAbstractNativeEventFilter {
+public:
+    explicit TFrameWatch(TForm* Form)
+        : FForm(Form)
+    {
+        auto* X11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        xcb_connection_t* Connection = X11 ? X11->connection() : nullptr;
+        if (!Connection)
+            return;
+        const char Name[] = "_NET_FRAME_EXTENTS";
+        xcb_intern_atom_reply_t* Reply = xcb_intern_atom_reply(
+            Connection, xcb_intern_atom(Connection, 0, sizeof Name - 1, Name), nullptr);
+        if (!Reply)
+            return;
+        FAtom = Reply->atom;
+        std::free(Reply);
+        qGuiApp->installNativeEventFilter(this);
+    }
+    ~TFrameWatch() override
+    {
+        if (FAtom != XCB_ATOM_NONE && qGuiApp)
+            qGuiApp->removeNativeEventFilter(this);
+    }
+    TFrameWatch(const TFrameWatch&) = delete;
+    TFrameWatch& operator=(const TFrameWatch&) = delete;
+
+    bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override
+    {
+        if (Type != "xcb_generic_event_t")
+            return false;
+        const auto* Event = static_cast<const xcb_generic_event_t*>(Message);
+        if ((Event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* Property = static_cast<const xcb_property_notify_event_t*>(Message);
+        // Fitted once Qt has taken the notification itself.
+        if (Property->atom == FAtom && Property->window == FForm->internalWinId())
+            QMetaObject::invokeMethod(FForm, [Form = FForm] { Form->FitFrame(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    TForm* FForm;
+    xcb_atom_t FAtom = XCB_ATOM_NONE;
+};
+
 int TForm::CurrentPixelsPerInch()
 {
     const QScreen* Screen = QGuiApplication::primaryScreen();
-    return Screen ? static_cast<int>(Screen->logicalDotsPerInch() + 0.5) : 96;
+    const double Logical = Screen ? Screen->logicalDotsPerInch() : 96;
+    return static_cast<int>(Logical * DesktopScaleFactor() + 0.5);
 }
 
 TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Events,
-             int ScreenPixelsPerInch, std::string_view FontFamily)
+             int ScreenPixelsPerInch)
     : FClient(new TClientArea(this))
+    , FFrameWatch(std::make_unique<TFrameWatch>(this))
     , FEvents(std::move(Events))
     , FOuterWidth(Description.Width)
     , FOuterHeight(Description.Height)
@@ -111,8 +189,8 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
 
     const int FontHeight = ScreenPixelsPerInch == Description.PixelsPerInch
         ? Description.FontHeight
-        : ScaledFontHeight(Description.FontHeight, ScreenPixelsPerInch);
-    const QFont Font = WindowFont(FontFamily.empty() ? Description.FontName : FontFamily, FontHeight);
+        : ScaledFontHeight(Description.FontHeight, Description.PixelsPerInch, ScreenPixelsPerInch);
+    const QFont Font = WindowFont(Description.FontName, FontHeight, devicePixelRatioF());
     setFont(Font);
     FClient->setFont(Font);
     const int TextHeight = QFontMetrics(Font).height();
@@ -267,17 +345,20 @@ bool TForm::event(QEvent* Event)
 }
 
 // The outer size and place include the frame, which a window manager reports
-// only after the window is shown; fit the client area to it once.
+// only after the window is shown, and which changes when it redecorates the
+// window: a maximise undone at once (a rule for new windows) shows first the
+// maximised frame's borders, then the restored frame's. Whenever the borders
+// change, the client area is fitted to them.
 void TForm::FitFrame()
 {
-    if (FFrameFitted || !isVisible())
+    constexpr Qt::WindowStates Maximised = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!isVisible() || (windowState() & Maximised) || !windowHandle())
         return;
-    const QRect Outer = frameGeometry();
-    const QRect Inner = geometry();
-    if (Outer == Inner)
+    const QMargins Frame = windowHandle()->frameMargins();
+    if (Frame.isNull() || Frame == FFittedFrame)
         return;
-    FFrameFitted = true;
-    resize(FOuterWidth - (Outer.width() - Inner.width()), FOuterHeight - (Outer.height() - Inner.height()));
+    FFittedFrame = Frame;
+    resize(FOuterWidth - Frame.left() - Frame.right(), FOuterHeight - Frame.top() - Frame.bottom());
     move(FOuterLeft, FOuterTop);
 }
 

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -56,12 +57,13 @@ struct TEventBinding {
 
 class TForm : public QScrollArea {
 public:
-    // ScreenPixelsPerInch: the resolution to scale to; FontFamily overrides the
-    // description's font (tests of the scaling rule use a scalable one).
+    // ScreenPixelsPerInch: the resolution to scale to.
     TForm(const TFormDescription& Description, std::vector<TEventBinding> Events,
-          int ScreenPixelsPerInch = CurrentPixelsPerInch(), std::string_view FontFamily = {});
+          int ScreenPixelsPerInch = CurrentPixelsPerInch());
     ~TForm() override;
 
+    // The screen's resolution in the window's pixels, a scale factor the
+    // desktop asked of Qt included.
     static int CurrentPixelsPerInch();
 
     // Closes the window; the main window's closing ends the program.
@@ -92,11 +94,14 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    class TFrameWatch;
+
     TNotifyEvent FindHandler(std::string_view Name) const;
     void UpdateExtent();
     void FitFrame();
 
     QWidget* FClient;
+    std::unique_ptr<TFrameWatch> FFrameWatch;
     std::vector<std::pair<std::string_view, QObject*>> FComponents;
     std::vector<TEventBinding> FEvents;
     TNotifyEvent FOnActivate;
@@ -105,5 +110,5 @@ private:
     int FOuterLeft;
     int FOuterTop;
     bool FActivated = false;
-    bool FFrameFitted = false;
+    QMargins FFittedFrame;
 };

@@ -6,7 +6,7 @@ set -eu
 
 packages_for() {
   case "$1" in
-    build) echo "cmake make g++ pkg-config qt6-base-dev libgl-dev libx11-dev fonts-wine" ;;
+    build) echo "cmake make g++ pkg-config qt6-base-dev libgl-dev libx11-dev libfontconfig-dev fonts-wine" ;;
     run)   echo "fonts-wine adwaita-icon-theme" ;;
     test)  echo "libgtest-dev libgmock-dev xvfb xdotool x11-utils locales xauth dbus-x11" ;;
     fuzz)  echo "clang libclang-rt-14-dev" ;;

@@ -2,16 +2,13 @@
 // target dates, and which keys calculate. The expected bars come from the
 // calculation library; their places and colours from the independent tables.
 
-#include "bars.h"
-#include "biorhythm.h"
-#include "datetime.h"
 #include "screen_checks.h"
+#include "todays_result.h"
 #include "window_oracle.h"
 #include "window_test.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <set>
 #include <string>
 #include <string_view>
@@ -20,31 +17,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// DateTimePicker1 as stored: 16 January 1982 15:21:15.218.
-constexpr TDateTime kBirth = 29967.63975946759;
-// The time of day that DateTimePicker2 keeps: 15:21:22.843.
-constexpr int kTargetMsOfDay = ((15 * 60 + 21) * 60 + 22) * 1000 + 843;
-
-TCalendarDate today()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
-
-// The segments and marks that a calculation for target shows.
-std::set<std::string_view> shownControls(TCalendarDate target)
-{
-    const TBiorhythmResult result = CalculateBiorhythms(kBirth, EncodeDateTime(target, kTargetMsOfDay));
-    std::set<std::string_view> shown;
-    for (const TCycle cycle : {cyPhysical, cyEmotional, cyIntellectual}) {
-        for (const std::string_view name : SelectBarControls(cycle, result.Cycles[cycle].Level))
-            shown.insert(name);
-    }
-    return shown;
-}
 
 // Every segment lit in its own colour or not at all, as shown says; all three
 // "0" marks and the four result texts there.

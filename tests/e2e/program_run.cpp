@@ -24,9 +24,10 @@ std::vector<std::string> programEnvironment(const std::string& display, const st
 
 }
 
-ProgramRun::ProgramRun(const std::string& locale, const std::vector<std::string>& arguments)
-    : m_connection(m_display.name())
-    , m_process(BIO_PROGRAM, programEnvironment(m_display.name(), locale, m_home.path().string()), arguments)
+ProgramRun::ProgramRun(const std::string& locale, const std::vector<std::string>& arguments, const Desktop& desktop)
+    : m_display(desktop.depth)
+    , m_connection(m_display.name())
+    , m_process(BIO_PROGRAM, prepare(locale, desktop), arguments)
 {
     m_window = m_connection.waitForWindow(m_process.pid(), kStartTimeout);
     if (m_window == e2e::kNoWindow)
@@ -40,6 +41,15 @@ ProgramRun::ProgramRun(const std::string& locale, const std::vector<std::string>
         || !m_connection.waitForStill(m_window, client, kQuiet, kReactionTimeout))
         throw std::runtime_error("the program's window did not come to rest; its output:\n" + m_process.output());
     m_background = m_connection.capture(m_window, {oracle::kBackgroundX, oracle::kBackgroundY, 1, 1}).at(0, 0);
+}
+
+std::vector<std::string> ProgramRun::prepare(const std::string& locale, const Desktop& desktop)
+{
+    if (!desktop.resources.empty())
+        m_connection.setResources(desktop.resources);
+    std::vector<std::string> environment = programEnvironment(m_display.name(), locale, m_home.path().string());
+    environment.insert(environment.end(), desktop.environment.begin(), desktop.environment.end());
+    return environment;
 }
 
 e2e::Image ProgramRun::capture(const e2e::Rect& area)

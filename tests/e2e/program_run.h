@@ -12,13 +12,21 @@
 #include <string>
 #include <vector>
 
+// How the user's desktop is set up for a run.
+struct Desktop {
+    int depth = 24;                       // colour bits of the screen
+    std::string resources;                // the screen's resources, e.g. "Xft.dpi:\t192\n"
+    std::vector<std::string> environment; // more of the program's environment, NAME=value
+};
+
 class ProgramRun {
 public:
     // Starts a server and the program with LANG=locale (and the given
     // command-line arguments), and waits until the window is mapped, painted
     // and still. Throws std::runtime_error (with the program's output) when it
     // does not get there.
-    explicit ProgramRun(const std::string& locale, const std::vector<std::string>& arguments = {});
+    explicit ProgramRun(const std::string& locale, const std::vector<std::string>& arguments = {},
+                        const Desktop& desktop = {});
 
     e2e::XConnection& connection() { return m_connection; }
     e2e::ChildProcess& process() { return m_process; }
@@ -48,6 +56,9 @@ public:
     bool settle(const e2e::Rect& area);
 
 private:
+    // The program's environment; sets up the screen's resources first.
+    std::vector<std::string> prepare(const std::string& locale, const Desktop& desktop);
+
     e2e::VirtualDisplay m_display;
     e2e::XConnection m_connection;
     e2e::TemporaryDirectory m_home;

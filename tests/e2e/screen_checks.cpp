@@ -1,14 +1,35 @@
 #include "screen_checks.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kDarkest = 0x60;
+
+}
 
 bool isDark(e2e::Rgb colour)
 {
     return colour.r <= kDarkest && colour.g <= kDarkest && colour.b <= kDarkest;
 }
 
+e2e::Rect inkOf(const e2e::Image& screen, const e2e::Rect& area)
+{
+    int left = area.x + area.width;
+    int top = area.y + area.height;
+    int right = area.x - 1;
+    int bottom = area.y - 1;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            if (isDark(screen.at(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return {left, top, right - left + 1, bottom - top + 1};
 }
 
 testing::AssertionResult isFilledWith(const e2e::Image& screen, const e2e::Rect& area, e2e::Rgb colour)

@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+// Whether a pixel belongs to dark text: each channel at most 0x60.
+bool isDark(e2e::Rgb colour);
+
+// The smallest rectangle that holds every dark pixel of area.
+e2e::Rect inkOf(const e2e::Image& screen, const e2e::Rect& area);
+
 // Every pixel of area shows colour.
 testing::AssertionResult isFilledWith(const e2e::Image& screen, const e2e::Rect& area, e2e::Rgb colour);
 
-// Area holds at least minimum pixels of dark text (each channel at most 0x60)
-// on the light window background.
+// Area holds at least minimum pixels of dark text on the light window background.
 testing::AssertionResult hasDarkText(const e2e::Image& screen, const e2e::Rect& area, int minimum);

@@ -44,6 +44,44 @@ TEST_P(ProgramWindow, StartsWithCaptionsAndWithoutResultBarsOrMarks)
     EXPECT_TRUE(hasDarkText(screen, oracle::kTargetCaption, 100)) << "Label9";
 }
 
+// The classic bevel: light above and left, dark below and right, over the
+// button's whole 75 x 25 rectangle; the focused button, drawn as the default
+// button, lines its rectangle with a dark frame and has its bevel inside.
+TEST_P(ProgramWindow, ButtonBevelsFillTheirRectanglesAndTheFocusedOneIsFramed)
+{
+    const e2e::Rgb background = run().background();
+    const auto brightness = [](e2e::Rgb colour) { return colour.r + colour.g + colour.b; };
+    const auto lighter = [&](e2e::Rgb colour) { return brightness(colour) > brightness(background); };
+    const auto darker = [&](e2e::Rgb colour) { return brightness(colour) < brightness(background); };
+
+    const e2e::Image screen = run().screenshot();
+    for (const e2e::Rect& button : {oracle::kCalculateButton, oracle::kExitButton}) {
+        SCOPED_TRACE(testing::Message() << "button at " << button);
+        const int right = button.x + button.width - 1;
+        const int bottom = button.y + button.height - 1;
+        EXPECT_TRUE(lighter(screen.at(button.x, button.y))) << screen.at(button.x, button.y);
+        EXPECT_TRUE(lighter(screen.at(right - 1, button.y))) << screen.at(right - 1, button.y);
+        EXPECT_TRUE(darker(screen.at(right, bottom))) << screen.at(right, bottom);
+        EXPECT_TRUE(darker(screen.at(button.x + 1, bottom))) << screen.at(button.x + 1, bottom);
+        EXPECT_EQ(screen.at(button.x - 1, button.y - 1), background);
+        EXPECT_EQ(screen.at(right + 1, bottom + 1), background);
+    }
+
+    // Tab twice: from the birth-date picker to "Расчитать".
+    const e2e::Rect button = oracle::kCalculateButton;
+    const e2e::Image before = run().capture(button);
+    run().focus();
+    run().pressKeys({"Tab", "Tab"});
+    ASSERT_TRUE(run().waitForChange(button, before)) << "Расчитать did not take the focus";
+    const e2e::Image focused = run().capture(button);
+    const e2e::Rgb frame = focused.at(0, 0);
+    EXPECT_TRUE(darker(frame)) << frame;
+    EXPECT_EQ(focused.at(button.width - 1, 0), frame);
+    EXPECT_EQ(focused.at(0, button.height - 1), frame);
+    EXPECT_EQ(focused.at(button.width - 1, button.height - 1), frame);
+    EXPECT_TRUE(lighter(focused.at(1, 1))) << "the bevel inside the frame: " << focused.at(1, 1);
+}
+
 TEST_P(ProgramWindow, ExitButtonEndsTheProgramWithExitCodeZero)
 {
     run().click(oracle::kExitButton);

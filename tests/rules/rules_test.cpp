@@ -63,17 +63,22 @@ TEST(MulDiv, RoundsHalvesAwayFromZero)
             << C.Value << " * " << C.Numerator << " / " << C.Denominator;
 }
 
-TEST(ScaledFontHeight, ScalesTheDesignHeightFrom96PixelsPerInch)
+TEST(ScaledFontHeight, ScalesTheDesignHeightFromTheDesignResolution)
 {
     struct Case {
-        int PixelsPerInch, Height;
+        int Height, DesignPixelsPerInch, PixelsPerInch, Scaled;
     };
     const Case Cases[] = {
-        {96, -11},    // as designed
-        {120, -14},
+        {-11, 96, 96, -11},   // as designed
+        {-11, 96, 120, -14},
+        {-11, 96, 192, -22},
+        // The design resolution is the description's, not a fixed 96.
+        {-14, 120, 96, -11},  // -11.2
+        {-14, 120, 144, -17}, // -16.8
     };
     for (const Case& C : Cases)
-        EXPECT_EQ(ScaledFontHeight(-11, C.PixelsPerInch), C.Height) << C.PixelsPerInch;
+        EXPECT_EQ(ScaledFontHeight(C.Height, C.DesignPixelsPerInch, C.PixelsPerInch), C.Scaled)
+            << C.Height << " at " << C.DesignPixelsPerInch << " to " << C.PixelsPerInch;
 }
 
 TEST(FourDigitYearPattern, WidensEveryYearFieldButLeavesQuotedText)

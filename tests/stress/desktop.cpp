@@ -52,9 +52,9 @@ std::string openboxProgram()
 
 }
 
-ManagedDesktop::ManagedDesktop()
+ManagedDesktop::ManagedDesktop(const char* rcFile)
     : m_openbox(openboxProgram(), openboxEnvironment(m_display.name(), m_home.path().string()),
-                {"--config-file", BIO_OPENBOX_RC})
+                {"--config-file", rcFile})
 {
     WindowManagerView view(m_display.name());
     if (!view.waitForWindowManager(kWindowManagerTimeout))

@@ -33,11 +33,11 @@ struct FrameExtents {
     int bottom = 0;
 };
 
-// Xvfb with openbox (configured by the rc file next to these tests) running
+// Xvfb with openbox (configured by an rc file next to these tests) running
 // on it. Throws std::runtime_error when openbox does not take over the screen.
 class ManagedDesktop {
 public:
-    ManagedDesktop();
+    explicit ManagedDesktop(const char* rcFile = BIO_OPENBOX_RC);
 
     const std::string& display() const { return m_display.name(); }
 

@@ -140,10 +140,33 @@ INSTANTIATE_TEST_SUITE_P(UnderOpenbox, Ending, testing::ValuesIn(kEndings),
 
 class OpenboxFrame : public testing::Test {
 protected:
+    explicit OpenboxFrame(const char* rcFile = BIO_OPENBOX_RC)
+        : m_desktop(rcFile)
+    {
+    }
+
     void SetUp() override
     {
         ASSERT_NO_THROW(m_program.waitUntilReady(&m_view));
         ASSERT_TRUE(m_view.waitForActive(m_program.window(), 5s)) << "openbox did not give the window the focus";
+    }
+
+    // The frame around the client area, by the extents openbox reports.
+    testing::AssertionResult outerFrameIs(const e2e::Rect& expected)
+    {
+        const std::optional<stress::FrameExtents> extents = m_view.frameExtents(m_program.window());
+        if (!extents)
+            return testing::AssertionFailure() << "openbox set no _NET_FRAME_EXTENTS";
+        const e2e::Rect client = m_view.clientGeometry(m_program.window());
+        const e2e::Rect outer{client.x - extents->left, client.y - extents->top,
+                              client.width + extents->left + extents->right,
+                              client.height + extents->top + extents->bottom};
+        std::cout << "[ figures  ] frame extents left " << extents->left << ", right " << extents->right << ", top "
+                  << extents->top << ", bottom " << extents->bottom << "; client " << client << ", outer " << outer
+                  << "\n";
+        if (outer == expected)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "outer frame " << outer << ", expected " << expected;
     }
 
     stress::ManagedDesktop m_desktop;
@@ -154,16 +177,25 @@ protected:
 
 TEST_F(OpenboxFrame, OuterFrameStandsAtItsPlaceWithItsSize)
 {
-    const std::optional<stress::FrameExtents> extents = m_view.frameExtents(m_program.window());
-    ASSERT_TRUE(extents) << "openbox set no _NET_FRAME_EXTENTS";
-    const e2e::Rect client = m_view.clientGeometry(m_program.window());
-    const e2e::Rect outer{client.x - extents->left, client.y - extents->top,
-                          client.width + extents->left + extents->right,
-                          client.height + extents->top + extents->bottom};
-    std::cout << "[ figures  ] frame extents left " << extents->left << ", right " << extents->right << ", top "
-              << extents->top << ", bottom " << extents->bottom << "; client " << client << ", outer " << outer
-              << "\n";
-    EXPECT_EQ(outer, (e2e::Rect{209, 339, 440, 290}));
+    EXPECT_TRUE(outerFrameIs({209, 339, 440, 290}));
+}
+
+// Openbox maximises every new window here; the window undoes it, and the
+// frame openbox restores has other borders than the maximised one.
+class MaximisingOpenboxFrame : public OpenboxFrame {
+protected:
+    MaximisingOpenboxFrame()
+        : OpenboxFrame(BIO_OPENBOX_MAXIMISING_RC)
+    {
+    }
+};
+
+TEST_F(MaximisingOpenboxFrame, MaximiseIsUndoneAndTheFrameIsBackAtItsPlaceWithItsSize)
+{
+    const std::vector<std::string> state = m_view.atomNames(m_program.window(), "_NET_WM_STATE");
+    EXPECT_EQ(std::find(state.begin(), state.end(), "_NET_WM_STATE_MAXIMIZED_VERT"), state.end());
+    EXPECT_EQ(std::find(state.begin(), state.end(), "_NET_WM_STATE_MAXIMIZED_HORZ"), state.end());
+    EXPECT_TRUE(outerFrameIs({209, 339, 440, 290}));
 }
 
 // _MOTIF_WM_HINTS: flags, functions, decorations.

@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "rules.h"
 #include "unit1_dfm.h"
 
 #include <QScrollBar>
@@ -239,28 +240,60 @@ TEST_F(Form1Test, FocusedButtonIsDrawnAsTheDefaultButton)
     EXPECT_TRUE(Window->Button2->isDefault());
 }
 
-TEST(Form1Scaling, At120DpiFontGrowsAndControlsScaleByTheMeasuredTextHeight)
+// The scaling rule with the font really drawn. At 96 dpi the bitmap "MS Sans
+// Serif" keeps every figure of the tables; elsewhere the font's characters
+// are as high as the scaled height asks for, and the controls follow the
+// measured height n of its "0": position and far edges times n / 13.
+TEST(Form1Scaling, FontAndControlsFollowTheResolutionWithTheRealFont)
 {
-    // A scalable face, so the measured height of "0" really changes.
-    TForm Form(Form1Description,
-               {{"FormActivate", {}}, {"Button1Click", {}}, {"Button2Click", {}}}, 120, "DejaVu Sans");
-    EXPECT_EQ(Form.font().pixelSize(), 14);
-    const int N = QFontMetrics(Form.font()).height();
-    ASSERT_NE(N, 13);
-    const auto Scaled = [N](int V) { return static_cast<int>(V * N / 13.0 + 0.5); };
-    const QRect Button = TForm::BoundsOf(Form.FindComponent("Button2"));
-    EXPECT_EQ(Button, QRect(QPoint(Scaled(344), Scaled(216)), QPoint(Scaled(344 + 75) - 1, Scaled(216 + 25) - 1)));
-    const QRect Segment = TForm::BoundsOf(Form.FindComponent("Image1"));
-    EXPECT_EQ(Segment.topLeft(), QPoint(Scaled(16), Scaled(104)));
-    EXPECT_EQ(TForm::BoundsOf(Form.FindComponent("DateTimePicker1")).height(), 8 + N);
-    // The window keeps its place and outer size.
+    struct Case {
+        int Dpi;
+        const char* Family;
+        int CharacterHeight;   // -11 * dpi / 96, halves away from zero
+        int TextHeight;        // n, as measured in that font
+        QRect Button2;         // 344, 216, 75 x 25 scaled by n / 13
+        int PickerHeight;      // 8 + n, not scaled
+        int Label2Width;       // its text in that font
+    };
+    const Case Cases[] = {
+        {96, "MS Sans Serif", 11, 13, {344, 216, 75, 25}, 21, 166},
+        {120, "Tahoma", 14, 14, {370, 233, 81, 27}, 22, 210},
+        {144, "Tahoma", 17, 17, {450, 282, 98, 33}, 25, 255}, // -16.5 rounds to -17
+        {192, "Tahoma", 22, 22, {582, 366, 127, 42}, 30, 330},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.Dpi);
+        TForm Form(Form1Description, {{"FormActivate", {}}, {"Button1Click", {}}, {"Button2Click", {}}}, C.Dpi);
+        const QFontMetrics Metrics(Form.font());
+        EXPECT_EQ(Form.font().family().toStdString(), C.Family);
+        // The ascent of a 13 pixel bitmap cell is its 11 pixel character height.
+        EXPECT_EQ(C.Dpi == 96 ? Metrics.ascent() : Form.font().pixelSize(), C.CharacterHeight);
+        EXPECT_EQ(Metrics.height(), C.TextHeight);
+        EXPECT_EQ(TForm::BoundsOf(Form.FindComponent("Button2")), C.Button2);
+        const QRect Picker = TForm::BoundsOf(Form.FindComponent("DateTimePicker2"));
+        EXPECT_EQ(Picker.height(), C.PickerHeight);
+        EXPECT_EQ(Picker.topLeft(), QPoint(MulDiv(208, C.TextHeight, 13), MulDiv(32, C.TextHeight, 13)));
+        const QRect Label2 = TForm::BoundsOf(Form.FindComponent("Label2"));
+        EXPECT_EQ(Label2, QRect(MulDiv(8, C.TextHeight, 13), MulDiv(16, C.TextHeight, 13), C.Label2Width, C.TextHeight));
+        EXPECT_EQ(TForm::BoundsOf(Form.FindComponent("Image1")).topLeft(),
+                  QPoint(MulDiv(16, C.TextHeight, 13), MulDiv(104, C.TextHeight, 13)));
+    }
+}
+
+TEST(Form1Scaling, WindowKeepsItsPlaceAndGrownSegmentsShowTheirPictureUnstretched)
+{
+    TForm Form(Form1Description, {{"FormActivate", {}}, {"Button1Click", {}}, {"Button2Click", {}}}, 192);
     Form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
     EXPECT_EQ(Form.frameGeometry(), QRect(209, 339, 440, 290));
-    // A grown segment still draws its picture unstretched, at its top-left corner.
-    ASSERT_GT(Segment.width(), 10);
+    EXPECT_TRUE(Form.horizontalScrollBar()->isVisible());
+    // Image1 grows to 17 x 34; its 10 x 20 picture stays at its top-left corner.
+    const QRect Segment = TForm::BoundsOf(Form.FindComponent("Image1"));
+    ASSERT_EQ(Segment, QRect(27, 176, 17, 34));
     Form.SetControlVisible("Image1", true);
     const QImage Shot = Form.ClientArea()->grab(Segment).toImage();
+    EXPECT_EQ(Shot.pixel(0, 0) & 0xFFFFFFu, 0xFC1F02u);
     EXPECT_EQ(Shot.pixel(9, 19) & 0xFFFFFFu, 0xFC1F02u);
     EXPECT_NE(Shot.pixel(10, 19) & 0xFFFFFFu, 0xFC1F02u);
+    EXPECT_NE(Shot.pixel(9, 20) & 0xFFFFFFu, 0xFC1F02u);
 }

@@ -40,7 +40,7 @@ void stopServer(pid_t pid)
 
 }
 
-VirtualDisplay::VirtualDisplay()
+VirtualDisplay::VirtualDisplay(int depth)
 {
     const std::optional<std::string> xvfb = findOnPath("Xvfb");
     if (!xvfb)
@@ -52,7 +52,7 @@ VirtualDisplay::VirtualDisplay()
     const int logFd = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
 
     std::vector<std::string> args{*xvfb, "-displayfd", std::to_string(kDisplayFd), "-noreset", "-nolisten", "tcp",
-                                  "-screen", "0", "1280x1024x24", "-dpi", "96"};
+                                  "-screen", "0", "1280x1024x" + std::to_string(depth), "-dpi", "96"};
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());

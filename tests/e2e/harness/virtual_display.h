@@ -9,9 +9,10 @@ namespace e2e {
 
 class VirtualDisplay {
 public:
-    // Starts Xvfb with one 1280x1024 screen of 24 bits at 96 dpi and waits until
-    // it accepts connections. Throws std::runtime_error when it does not come up.
-    VirtualDisplay();
+    // Starts Xvfb with one 1280x1024 screen of depth bits (24 unless told) at
+    // 96 dpi and waits until it accepts connections. Throws std::runtime_error
+    // when it does not come up.
+    explicit VirtualDisplay(int depth = 24);
     ~VirtualDisplay();
 
     VirtualDisplay(const VirtualDisplay&) = delete;

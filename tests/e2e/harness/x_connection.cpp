@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <poll.h>
 #include <stdexcept>
@@ -46,16 +47,18 @@ std::string latin1ToUtf8(const unsigned char* text, unsigned long length)
     return utf8;
 }
 
-// Pixel values of the 24-bit TrueColor visual that the constructor insists on.
-Rgb fromPixel(unsigned long value)
+// One colour channel of a TrueColor pixel, given the channel's mask, widened
+// to 8 bits (a 5-bit 31 is 255), and back.
+std::uint8_t channelOf(unsigned long pixel, unsigned long mask)
 {
-    return Rgb{static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
-               static_cast<std::uint8_t>(value)};
+    const unsigned long maximum = mask >> std::countr_zero(mask);
+    return static_cast<std::uint8_t>(((pixel & mask) >> std::countr_zero(mask)) * 255 / maximum);
 }
 
-unsigned long toPixel(Rgb colour)
+unsigned long pixelOf(std::uint8_t value, unsigned long mask)
 {
-    return (static_cast<unsigned long>(colour.r) << 16) | (static_cast<unsigned long>(colour.g) << 8) | colour.b;
+    const unsigned long maximum = mask >> std::countr_zero(mask);
+    return ((value * maximum + 127) / 255) << std::countr_zero(mask);
 }
 
 }
@@ -66,9 +69,10 @@ XConnection::XConnection(const std::string& displayName)
     m_root = DefaultRootWindow(m_display);
 
     const Visual* visual = DefaultVisual(m_display, DefaultScreen(m_display));
-    if (visual->red_mask != 0xFF0000 || visual->green_mask != 0x00FF00 || visual->blue_mask != 0x0000FF) {
+    m_masks = {visual->red_mask, visual->green_mask, visual->blue_mask};
+    if (visual->c_class != TrueColor || visual->red_mask == 0 || visual->green_mask == 0 || visual->blue_mask == 0) {
         XCloseDisplay(m_display);
-        throw std::runtime_error("the display's default visual is not 8-bit RGB");
+        throw std::runtime_error("the display's default visual is not TrueColor");
     }
     XSetWindowBackground(m_display, m_root, toPixel(kUnpainted));
     XClearWindow(m_display, m_root);
@@ -272,6 +276,29 @@ std::vector<std::string> XConnection::stringListProperty(Window window, const ch
         start = end + 1;
     }
     return strings;
+}
+
+Rgb XConnection::fromPixel(unsigned long pixel) const
+{
+    return Rgb{channelOf(pixel, m_masks[0]), channelOf(pixel, m_masks[1]), channelOf(pixel, m_masks[2])};
+}
+
+unsigned long XConnection::toPixel(Rgb colour) const
+{
+    return pixelOf(colour.r, m_masks[0]) | pixelOf(colour.g, m_masks[1]) | pixelOf(colour.b, m_masks[2]);
+}
+
+void XConnection::resize(Window window, int width, int height)
+{
+    XResizeWindow(m_display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(m_display, False);
+}
+
+void XConnection::setResources(const std::string& resources)
+{
+    XChangeProperty(m_display, m_root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
+    XSync(m_display, False);
 }
 
 Image XConnection::capture(Window window, const Rect& area)

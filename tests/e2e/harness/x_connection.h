@@ -9,6 +9,7 @@
 
 #include "image.h"
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -74,6 +75,10 @@ public:
 
     // Gives window the keyboard focus, as a window manager would on a click.
     void focus(WindowId window);
+    // Gives window another size, as a window manager would when the user drags its border.
+    void resize(WindowId window, int width, int height);
+    // Sets the screen's resource database as xrdb stores it, e.g. "Xft.dpi:\t120\n".
+    void setResources(const std::string& resources);
     // Asks window to close, as a window manager's close button does (WM_DELETE_WINDOW).
     void requestClose(WindowId window);
     // Gives every character of text (UTF-8) that the keyboard lacks a key of its
@@ -90,8 +95,13 @@ private:
     std::optional<Rgb> pixel(WindowId window, int x, int y);
     unsigned long atom(const char* name);
 
+    // Pixels of the screen's TrueColor visual, any depth, as 8-bit RGB and back.
+    Rgb fromPixel(unsigned long pixel) const;
+    unsigned long toPixel(Rgb colour) const;
+
     _XDisplay* m_display = nullptr;
     WindowId m_root = 0;
+    std::array<unsigned long, 3> m_masks{}; // red, green, blue
     std::vector<WindowId> m_mapped;
     std::set<WindowId> m_gone;
     std::map<WindowId, std::optional<pid_t>> m_owners;

@@ -1,0 +1,144 @@
+// The window on desktops set up otherwise than at 96 dpi in 24-bit colour:
+// larger text asked for through Xft.dpi or Qt's scale factor, and screens
+// of 16 and 8 colour bits.
+
+#include "program_run.h"
+#include "screen_checks.h"
+#include "todays_result.h"
+#include "window_oracle.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Value * n / 13 rounded halves away from zero, as the window scales its controls.
+int scaled(int value, int textHeight)
+{
+    return (value * textHeight * 2 + 13) / 26;
+}
+
+struct ScaledDesktop {
+    const char* name;
+    Desktop desktop;
+    int characterHeight; // the font's, -11 * dpi / 96 rounded; 11 at 96 dpi
+    int textHeight;      // n: its "0", by which the controls scale
+};
+
+void PrintTo(const ScaledDesktop& setting, std::ostream* out)
+{
+    *out << setting.name;
+}
+
+// At 96 dpi the caption "Выберите дату своего рождения" inks 165 x 11 pixels
+// (its descenders included) in the bitmap font.
+constexpr int kCaptionInkWidth = 165;
+constexpr int kCaptionInkHeight = 11;
+
+class ScaledWindow : public testing::TestWithParam<ScaledDesktop> {};
+
+TEST_P(ScaledWindow, KeepsItsPlaceAndDrawsLargerTextAndSolidSegments)
+{
+    ::unsetenv("TZ");
+    ::tzset();
+    SetupNumericEnvironment();
+    const TCalendarDate startDay = today();
+    const ScaledDesktop& setting = GetParam();
+    ProgramRun run("ru_RU.UTF-8", {}, setting.desktop);
+    const e2e::WindowId window = run.window();
+    // Place and outer size are not scaled; the scaled controls scroll.
+    ASSERT_EQ(run.connection().geometry(window), oracle::kClientArea);
+
+    // Label2's text at the size asked for: as wide as at 96 dpi times the
+    // growth of the characters (another face, so within 3 %), and as high,
+    // not a small font spread out.
+    const int n = setting.textHeight;
+    const e2e::Rect caption{scaled(oracle::kBirthCaption.x, n), scaled(oracle::kBirthCaption.y, n),
+                            scaled(oracle::kTargetCaption.x, n) - scaled(oracle::kBirthCaption.x, n), n};
+    const e2e::Rect ink = inkOf(run.screenshot(), caption);
+    const double growth = setting.characterHeight / 11.0;
+    std::cout << "[ figures  ] " << setting.name << ": caption ink " << ink << ", expected about "
+              << kCaptionInkWidth * growth << " x " << kCaptionInkHeight * growth << "\n";
+    EXPECT_NEAR(ink.width, kCaptionInkWidth * growth, kCaptionInkWidth * growth * 0.03);
+    EXPECT_GE(ink.height, kCaptionInkHeight * growth * 0.85);
+    EXPECT_LE(ink.height, kCaptionInkHeight * growth * 1.15);
+
+    // The user makes room for the grown controls (the screen holds it whole)
+    // and presses "Расчитать".
+    run.connection().resize(window, 900, 600);
+    ASSERT_TRUE(run.settle({0, 0, 900, 600}));
+    const e2e::Rect before{0, scaled(oracle::kResultArea.y, n), scaled(oracle::kResultArea.width, n),
+                           scaled(oracle::kResultArea.height, n)};
+    const e2e::Image empty = run.capture(before);
+    run.clickAt(scaled(oracle::kCalculateButton.x + oracle::kCalculateButton.width / 2, n),
+                scaled(oracle::kCalculateButton.y + oracle::kCalculateButton.height / 2, n));
+    ASSERT_TRUE(run.waitForChange(before, empty)) << "no result after the click on Расчитать";
+    if (today() != startDay)
+        GTEST_SKIP() << "midnight passed during the test";
+
+    // Each lit segment's 10 x 20 picture, unstretched at its grown control's
+    // top-left corner, solid in its colour.
+    const std::set<std::string_view> shown = shownControls(startDay);
+    const e2e::Image screen = run.capture({0, 0, 900, 600});
+    int lit = 0;
+    for (const oracle::Segment& segment : oracle::kSegments) {
+        if (!shown.contains(segment.name))
+            continue;
+        ++lit;
+        const e2e::Rect picture{scaled(segment.rect.x, n), scaled(segment.rect.y, n), 10, 20};
+        EXPECT_TRUE(isFilledWith(screen, picture, segment.colour)) << segment.name;
+    }
+    EXPECT_GT(lit, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, ScaledWindow,
+    testing::Values(ScaledDesktop{"XftDpi120", {24, "Xft.dpi:\t120\n", {}}, 14, 14},
+                    ScaledDesktop{"XftDpi192", {24, "Xft.dpi:\t192\n", {}}, 22, 22},
+                    ScaledDesktop{"QtScaleFactor2", {24, "", {"QT_SCALE_FACTOR=2"}}, 22, 22}),
+    [](const testing::TestParamInfo<ScaledDesktop>& param) { return std::string(param.param.name); });
+
+// On a 16-bit screen the captions show exactly the letters of a 24-bit one.
+TEST(ColourDepth, SixteenBitScreenShowsTheCaptionsAsTwentyFourBitDoes)
+{
+    const auto darkPixels = [](const e2e::Image& screen, const e2e::Rect& area) {
+        std::vector<bool> dark;
+        for (int y = area.y; y < area.y + area.height; ++y) {
+            for (int x = area.x; x < area.x + area.width; ++x)
+                dark.push_back(isDark(screen.at(x, y)));
+        }
+        return dark;
+    };
+    ProgramRun deep("ru_RU.UTF-8");
+    ProgramRun shallow("ru_RU.UTF-8", {}, Desktop{16, "", {}});
+    const e2e::Image expected = deep.screenshot();
+    const e2e::Image screen = shallow.screenshot();
+    for (const e2e::Rect& caption : {oracle::kBirthCaption, oracle::kTargetCaption}) {
+        EXPECT_TRUE(hasDarkText(screen, caption, 100)) << caption;
+        EXPECT_TRUE(darkPixels(screen, caption) == darkPixels(expected, caption)) << "the caption at " << caption;
+        EXPECT_EQ(inkOf(screen, caption), inkOf(expected, caption));
+    }
+}
+
+// Qt cannot draw on an 8-bit screen: the program says so and fails.
+TEST(ColourDepth, EightBitScreenEndsTheProgramWithAMessage)
+{
+    e2e::VirtualDisplay display(8);
+    const char* path = std::getenv("PATH");
+    e2e::ChildProcess program(BIO_PROGRAM, {"DISPLAY=" + display.name(), "LANG=ru_RU.UTF-8",
+                                            std::string("PATH=") + (path ? path : "")});
+    const std::optional<int> status = program.waitForExit(10s);
+    ASSERT_TRUE(status) << "still running 10 s after the start";
+    EXPECT_EQ(e2e::describeWaitStatus(*status), "exit code 1");
+    EXPECT_NE(program.output().find("at least 16 bits"), std::string::npos) << program.output();
+}
+
+}
