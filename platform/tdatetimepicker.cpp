@@ -4,10 +4,11 @@
 #include "tapplication.h"
 #include "typeddate.h"
 
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
+#include <QStyleOptionComboBox>
 
 namespace {
 
@@ -34,6 +35,8 @@ TDateTimePicker::TDateTimePicker(QWidget* Parent)
         if (!FShowing && Date.isValid())
             FValue = ReplaceDatePart(FValue, {Date.year(), Date.month(), Date.day()});
     });
+    lineEdit()->installEventFilter(this);
+    calendarWidget()->window()->installEventFilter(this);
 }
 
 int TDateTimePicker::HeightForFont(const QFont& Font)
@@ -60,10 +63,29 @@ void TDateTimePicker::ShowValue()
     FShowing = false;
 }
 
+bool TDateTimePicker::event(QEvent* Event)
+{
+    // Tab would step through the sections first; it moves straight on to the
+    // next control, as in every other field of the window.
+    if (Event->type() == QEvent::KeyPress) {
+        const auto* Key = static_cast<QKeyEvent*>(Event);
+        const bool Tab = Key->key() == Qt::Key_Tab || Key->key() == Qt::Key_Backtab;
+        if (Tab && !(Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            QAbstractSpinBox::focusNextPrevChild(Key->key() == Qt::Key_Tab && !(Key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return QDateEdit::event(Event);
+}
+
 bool TDateTimePicker::focusNextPrevChild(bool Next)
 {
-    // Tab leaves the picker; the date's fields are stepped with the arrow keys.
-    return QAbstractSpinBox::focusNextPrevChild(Next);
+    // Qt steps to the next section here, for the separator and Ctrl+arrows,
+    // and leaves the field from its last section; stay in the field instead.
+    const int Index = currentSectionIndex() + (Next ? 1 : -1);
+    if (Index < 0 || Index >= sectionCount())
+        return true;
+    return QDateEdit::focusNextPrevChild(Next);
 }
 
 bool TDateTimePicker::TakesKey(const QString& Text) const
@@ -78,22 +100,79 @@ bool TDateTimePicker::TakesKey(const QString& Text) const
     return true;
 }
 
+bool TDateTimePicker::IsSeparator(const QString& Text) const
+{
+    return Text.size() == 1 && !Text.at(0).isLetterOrNumber() && displayFormat().contains(Text.at(0));
+}
+
 void TDateTimePicker::keyPressEvent(QKeyEvent* Event)
 {
+    const Qt::KeyboardModifiers Modifiers = Event->modifiers() & ~Qt::KeypadModifier;
+    if ((Event->key() == Qt::Key_F4 && Modifiers == Qt::NoModifier)
+        || (Event->key() == Qt::Key_Down && Modifiers == Qt::AltModifier)) {
+        DropDown();
+        return;
+    }
+    const QString Text = Event->text();
+    const bool Printable = !Text.isEmpty() && Text.at(0).isPrint()
+        && !(Modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (FParseInput) {
-        if (Event->key() == Qt::Key_F2 && Event->modifiers() == Qt::NoModifier) {
+        if (Event->key() == Qt::Key_F2 && Modifiers == Qt::NoModifier) {
             OpenTextEntry(lineEdit()->text(), true);
             return;
         }
-        const QString Text = Event->text();
-        const bool Printable = !Text.isEmpty() && Text.at(0).isPrint()
-            && !(Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        // A date typed on past what the sections take (a blank and a time,
+        // say) goes on as one text, from its start.
         if (Printable && !TakesKey(Text)) {
-            OpenTextEntry(Text, false);
+            OpenTextEntry(FTyped ? lineEdit()->text() + Text : Text, false);
             return;
         }
     }
+    // Qt moves on by itself once a section is full ("21", or "4" for a month);
+    // the separator typed next confirms that move instead of skipping a section.
+    const bool Separator = Printable && IsSeparator(Text);
+    if (Separator && FMovedOn) {
+        FMovedOn = false;
+        return;
+    }
+    const int Before = currentSectionIndex();
     QDateEdit::keyPressEvent(Event);
+    FTyped = FTyped || Printable;
+    FMovedOn = Printable && !Separator && currentSectionIndex() != Before;
+}
+
+void TDateTimePicker::focusInEvent(QFocusEvent* Event)
+{
+    QDateEdit::focusInEvent(Event);
+    if (Event->reason() == Qt::PopupFocusReason) {
+        // Back from the calendar: the section being edited shows again.
+        setSelectedSection(currentSection());
+        return;
+    }
+    FTyped = false;
+    FMovedOn = false;
+}
+
+void TDateTimePicker::wheelEvent(QWheelEvent* Event)
+{
+    // The wheel over a field that is not being edited belongs to the window.
+    if (!hasFocus()) {
+        Event->ignore();
+        return;
+    }
+    QDateEdit::wheelEvent(Event);
+}
+
+void TDateTimePicker::DropDown()
+{
+    // Qt drops its calendar down only from a press on the arrow button.
+    QStyleOptionComboBox Option;
+    Option.initFrom(this);
+    Option.editable = true;
+    Option.subControls = QStyle::SC_All;
+    const QPoint Arrow = style()->subControlRect(QStyle::CC_ComboBox, &Option, QStyle::SC_ComboBoxArrow, this).center();
+    QMouseEvent Press(QEvent::MouseButtonPress, Arrow, mapToGlobal(Arrow), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    mousePressEvent(&Press);
 }
 
 void TDateTimePicker::OpenTextEntry(const QString& Text, bool SelectAll)
@@ -104,6 +183,9 @@ void TDateTimePicker::OpenTextEntry(const QString& Text, bool SelectAll)
     FTextEntry->setFrame(false);
     FTextEntry->setGeometry(lineEdit()->geometry());
     FTextEntry->setText(Text);
+    // A screen reader names the text field as it names the date field.
+    if (const QAccessibleInterface* Field = QAccessible::queryAccessibleInterface(this))
+        FTextEntry->setAccessibleName(Field->text(QAccessible::Name));
     if (SelectAll)
         FTextEntry->selectAll();
     FTextEntry->installEventFilter(this);
@@ -113,6 +195,37 @@ void TDateTimePicker::OpenTextEntry(const QString& Text, bool SelectAll)
 
 bool TDateTimePicker::eventFilter(QObject* Watched, QEvent* Event)
 {
+    if (Watched == calendarWidget()->window()) {
+        // The arrows in the calendar move the date at once; Esc takes back
+        // every move made since it dropped down.
+        switch (Event->type()) {
+        case QEvent::Show:
+            FDateBeforeCalendar = date();
+            FCalendarCancelled = false;
+            break;
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(Event)->matches(QKeySequence::Cancel))
+                FCalendarCancelled = true;
+            break;
+        case QEvent::Hide:
+            if (FCalendarCancelled)
+                setDate(FDateBeforeCalendar);
+            break;
+        default:
+            break;
+        }
+        return QDateEdit::eventFilter(Watched, Event);
+    }
+    if (Watched == lineEdit() && Event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
+        // The editor places the cursor and ends a drag first; a plain click
+        // then selects the whole section, so digits typed next replace it.
+        Watched->event(Event);
+        if (!lineEdit()->hasSelectedText())
+            setSelectedSection(currentSection());
+        FMovedOn = false;
+        return true;
+    }
     if (FTextEntry && Watched == FTextEntry) {
         if (Event->type() == QEvent::KeyPress) {
             const auto* Key = static_cast<QKeyEvent*>(Event);
