@@ -4,6 +4,7 @@
 #include "tapplication.h"
 #include "typeddate.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -37,6 +38,9 @@ TDateTimePicker::TDateTimePicker(QWidget* Parent)
     });
     lineEdit()->installEventFilter(this);
     calendarWidget()->window()->installEventFilter(this);
+    FCalendarView = calendarWidget()->findChild<QAbstractItemView*>();
+    if (FCalendarView)
+        FCalendarView->installEventFilter(this);
 }
 
 int TDateTimePicker::HeightForFont(const QFont& Font)
@@ -145,7 +149,13 @@ void TDateTimePicker::focusInEvent(QFocusEvent* Event)
 {
     QDateEdit::focusInEvent(Event);
     if (Event->reason() == Qt::PopupFocusReason) {
-        // Back from the calendar: the section being edited shows again.
+        // Back from the calendar: the day taken back by Esc is set before a
+        // screen reader hears of the focus here, and the section being edited
+        // shows again.
+        if (FCalendarCancelled) {
+            FCalendarCancelled = false;
+            setDate(FDateBeforeCalendar);
+        }
         setSelectedSection(currentSection());
         return;
     }
@@ -161,6 +171,20 @@ void TDateTimePicker::wheelEvent(QWheelEvent* Event)
         return;
     }
     QDateEdit::wheelEvent(Event);
+}
+
+void TDateTimePicker::ReportCalendarDay()
+{
+    if (!QAccessible::isActive() || !FCalendarView->hasFocus())
+        return;
+    QAccessibleInterface* Table = QAccessible::queryAccessibleInterface(FCalendarView);
+    if (!Table || !Table->tableInterface())
+        return;
+    const QModelIndex Day = FCalendarView->currentIndex();
+    if (QAccessibleInterface* Cell = Table->tableInterface()->cellAt(Day.row(), Day.column())) {
+        QAccessibleEvent Focus(Cell, QAccessible::Focus);
+        QAccessible::updateAccessibility(&Focus);
+    }
 }
 
 void TDateTimePicker::DropDown()
@@ -197,23 +221,19 @@ bool TDateTimePicker::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == calendarWidget()->window()) {
         // The arrows in the calendar move the date at once; Esc takes back
-        // every move made since it dropped down.
-        switch (Event->type()) {
-        case QEvent::Show:
+        // every move made since it dropped down (see focusInEvent).
+        if (Event->type() == QEvent::Show) {
             FDateBeforeCalendar = date();
             FCalendarCancelled = false;
-            break;
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(Event)->matches(QKeySequence::Cancel))
-                FCalendarCancelled = true;
-            break;
-        case QEvent::Hide:
-            if (FCalendarCancelled)
-                setDate(FDateBeforeCalendar);
-            break;
-        default:
-            break;
+        } else if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->matches(QKeySequence::Cancel)) {
+            FCalendarCancelled = true;
         }
+        return QDateEdit::eventFilter(Watched, Event);
+    }
+    if (Watched == FCalendarView && Event->type() == QEvent::FocusIn) {
+        // A screen reader hears of the calendar table taking the focus only
+        // after this; name the day it stands on once that is done.
+        QMetaObject::invokeMethod(this, [this] { ReportCalendarDay(); }, Qt::QueuedConnection);
         return QDateEdit::eventFilter(Watched, Event);
     }
     if (Watched == lineEdit() && Event->type() == QEvent::MouseButtonRelease

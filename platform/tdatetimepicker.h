@@ -15,6 +15,7 @@
 
 #include <QDateEdit>
 
+class QAbstractItemView;
 class QLineEdit;
 
 class TDateTimePicker : public QDateEdit {
@@ -45,6 +46,7 @@ protected:
 private:
     void ShowValue();
     void DropDown();
+    void ReportCalendarDay();
     void OpenTextEntry(const QString& Text, bool SelectAll);
     void CloseTextEntry(bool Convert);
     bool TakesKey(const QString& Text) const;
@@ -59,5 +61,6 @@ private:
     bool FMovedOn = false;
     QDate FDateBeforeCalendar;
     bool FCalendarCancelled = false;
+    QAbstractItemView* FCalendarView = nullptr;
     QLineEdit* FTextEntry = nullptr;
 };
