@@ -78,6 +78,8 @@ const KeyRow kRows[] = {
     // The separator typed after a full day ("21") confirms the step to the month.
     {"ru_RU.UTF-8", Control::birth, "21.04.1990", {}, {1990, 4, 21}, kToday, 0, Control::birth},
     {"ru_RU.UTF-8", Control::birth, "21.04.1990", {"Tab"}, {1990, 4, 21}, kToday, 0, Control::target},
+    // A blank and a time after the date: nothing takes them, no button is pressed.
+    {"ru_RU.UTF-8", Control::birth, "21.04.1990 10:00", {}, {1990, 4, 21}, kToday, 0, Control::birth},
     // Short numbers: the separator itself moves on; "2" fills the month.
     {"ru_RU.UTF-8", Control::birth, "1.2.2003", {}, {2003, 2, 1}, kToday, 0, Control::birth},
     {"ru_RU.UTF-8", Control::target, "1.2.2003", {"Tab"}, kBirthAtStart, {2003, 2, 1}, 0, Control::calculate},
@@ -91,6 +93,7 @@ const KeyRow kRows[] = {
     {"ru_RU.UTF-8", Control::birth, "", {"alt+Down", "Down", "Return"}, {1982, 1, 23}, kToday, 0, Control::birth},
     {"ru_RU.UTF-8", Control::birth, "", {"F4", "Right", "Escape"}, kBirthAtStart, kToday, 0, Control::birth},
     {"de_DE.UTF-8", Control::birth, "21.04.1990", {"Tab"}, {1990, 4, 21}, kToday, 0, Control::target},
+    {"C.UTF-8", Control::birth, "21 Apr 1990", {"Tab"}, {1990, 4, 21}, kToday, 0, Control::target},
     // "4" fills the month by itself.
     {"en_US.UTF-8", Control::birth, "4/21/1990", {}, {1990, 4, 21}, kToday, 0, Control::birth},
     {"en_US.UTF-8", Control::birth, "4/21/1990", {"Tab"}, {1990, 4, 21}, kToday, 0, Control::target},

@@ -57,13 +57,19 @@ TEST_F(PickerInput, AClickSelectsTheSectionUnderThePointer)
     EXPECT_EQ(QApplication::focusWidget(), Birth);
 
     // A click on the other field's first section, then Tab: straight on to
-    // the next control, not to the next section.
+    // the next control, not to the next section; Shift+Tab from its middle
+    // section straight back to the previous one.
     TDateTimePicker* Target = Window->DateTimePicker2;
     ClickText(Target, 0, 1);
     EXPECT_EQ(QApplication::focusWidget(), Target);
     EXPECT_FALSE(Editor(Target)->selectedText().isEmpty());
     QTest::keyClick(Target, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), Window->Button1);
+    Target->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Target, Qt::Key_Right, Qt::ControlModifier);
+    ASSERT_EQ(Target->currentSectionIndex(), 1);
+    QTest::keyClick(Target, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), Birth);
 }
 
 TEST_F(PickerInput, SeparatorsAndCtrlArrowsNeverLeaveTheField)
