@@ -111,6 +111,12 @@ bool TDateTimePicker::IsSeparator(const QString& Text) const
 
 void TDateTimePicker::keyPressEvent(QKeyEvent* Event)
 {
+    // Keys that the open free-text field leaves (F4, Up, Down) do nothing:
+    // they are not for the date behind it.
+    if (FTextEntry) {
+        Event->accept();
+        return;
+    }
     const Qt::KeyboardModifiers Modifiers = Event->modifiers() & ~Qt::KeypadModifier;
     if ((Event->key() == Qt::Key_F4 && Modifiers == Qt::NoModifier)
         || (Event->key() == Qt::Key_Down && Modifiers == Qt::AltModifier)) {

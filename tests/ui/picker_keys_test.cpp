@@ -152,6 +152,10 @@ TEST_F(PickerInput, TextTypedOnPastTheDateOpensTheFreeTextFromTheDatesStart)
     auto* Entry = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(Entry, nullptr);
     EXPECT_EQ(Entry->text(), QString::fromLatin1(DayFirst ? "21.04.2008 10:00" : "4/21/2008 10:00"));
+    // Keys the text leaves do not reach the date behind it.
+    QTest::keyClick(Entry, Qt::Key_F4);
+    QTest::keyClick(Entry, Qt::Key_Up);
+    EXPECT_FALSE(Target->calendarWidget()->window()->isVisible());
     QTest::keyClick(Entry, Qt::Key_Return);
     EXPECT_EQ(DateOf(Target), QDate(2008, 4, 21));
     EXPECT_EQ(DecodeDateTime(Target->Date()).MsOfDay, 55282843);
