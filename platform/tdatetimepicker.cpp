@@ -22,6 +22,15 @@ QDate ToQDate(TDateTime Value)
     return QDate(Date.Year, Date.Month, Date.Day);
 }
 
+// Text read as a typed date under the user's regional settings; a null date
+// when it is none or lies outside the field's range.
+QDate ConvertTyped(const std::string& Text)
+{
+    const auto Result = StrToDateTime(Text, LocaleFormatSettings(), QDate::currentDate().year());
+    const QDate Converted = Result ? QDate(Result->Year, Result->Month, Result->Day) : QDate();
+    return Converted >= FirstDate && Converted <= LastDate ? Converted : QDate();
+}
+
 }
 
 TDateTimePicker::TDateTimePicker(QWidget* Parent)
@@ -145,6 +154,8 @@ void TDateTimePicker::keyPressEvent(QKeyEvent* Event)
         FMovedOn = false;
         return;
     }
+    if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter)
+        TakeShortYear();
     const int Before = currentSectionIndex();
     QDateEdit::keyPressEvent(Event);
     FTyped = FTyped || Printable;
@@ -167,6 +178,27 @@ void TDateTimePicker::focusInEvent(QFocusEvent* Event)
     }
     FTyped = false;
     FMovedOn = false;
+}
+
+void TDateTimePicker::focusOutEvent(QFocusEvent* Event)
+{
+    if (Event->reason() != Qt::PopupFocusReason)
+        TakeShortYear();
+    QDateEdit::focusOutEvent(Event);
+}
+
+// Qt takes no year below 100 and would put the previous one back; a year
+// typed with one or two digits is read as in a typed date instead, within the
+// hundred years around this one ("1.2.03" is 1 February 2003).
+void TDateTimePicker::TakeShortYear()
+{
+    QString Text = lineEdit()->text();
+    int Position = lineEdit()->cursorPosition();
+    if (validate(Text, Position) == QValidator::Acceptable)
+        return;
+    const QDate Converted = ConvertTyped(Text.toStdString());
+    if (Converted.isValid())
+        setDate(Converted);
 }
 
 void TDateTimePicker::wheelEvent(QWheelEvent* Event)
@@ -298,12 +330,11 @@ void TDateTimePicker::CloseTextEntry(bool Convert)
         return;
 
     const std::string Typed = Text.toStdString();
-    const auto Result = StrToDateTime(Typed, LocaleFormatSettings(), QDate::currentDate().year());
-    const QDate Converted = Result ? QDate(Result->Year, Result->Month, Result->Day) : QDate();
-    if (!Converted.isValid() || Converted < minimumDate() || Converted > maximumDate()) {
+    const QDate Converted = ConvertTyped(Typed);
+    if (!Converted.isValid()) {
         if (Application)
             Application->ShowException(InvalidDateTimeMessage(Typed), this);
         return;
     }
-    SetDate(EncodeDateTime({Result->Year, Result->Month, Result->Day}, 0));
+    SetDate(EncodeDateTime({Converted.year(), Converted.month(), Converted.day()}, 0));
 }

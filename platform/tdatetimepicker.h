@@ -39,12 +39,14 @@ protected:
     bool event(QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
     void wheelEvent(QWheelEvent* Event) override;
     bool focusNextPrevChild(bool Next) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void ShowValue();
+    void TakeShortYear();
     void DropDown();
     void ReportCalendarDay();
     void OpenTextEntry(const QString& Text, bool SelectAll);

@@ -82,6 +82,8 @@ const KeyRow kRows[] = {
     {"ru_RU.UTF-8", Control::birth, "21.04.1990 10:00", {}, {1990, 4, 21}, kToday, 0, Control::birth},
     // Short numbers: the separator itself moves on; "2" fills the month.
     {"ru_RU.UTF-8", Control::birth, "1.2.2003", {}, {2003, 2, 1}, kToday, 0, Control::birth},
+    // A two-digit year lies within the hundred years around this one, as in free text.
+    {"ru_RU.UTF-8", Control::birth, "1.2.03", {"Tab"}, {2003, 2, 1}, kToday, 0, Control::target},
     {"ru_RU.UTF-8", Control::target, "1.2.2003", {"Tab"}, kBirthAtStart, {2003, 2, 1}, 0, Control::calculate},
     // Without F2: the blank goes on as free text from the date's start; the time changes nothing.
     {"ru_RU.UTF-8", Control::target, "21.04.2008 10:00", {"Return"}, kBirthAtStart, {2008, 4, 21}, 0,

@@ -161,3 +161,19 @@ TEST_F(PickerInput, TextTypedOnPastTheDateOpensTheFreeTextFromTheDatesStart)
     EXPECT_EQ(DecodeDateTime(Target->Date()).MsOfDay, 55282843);
     EXPECT_EQ(QApplication::focusWidget(), Target);
 }
+
+TEST_F(PickerInput, AShortYearIsReadAsInATypedDate)
+{
+    // Fields hold years from 100 on; "03" is 2003 (until 2053), as in a typed date.
+    struct Case {
+        TDateTimePicker* Field;
+        Qt::Key End;
+    };
+    for (const Case& C : {Case{Window->DateTimePicker1, Qt::Key_Tab}, Case{Window->DateTimePicker2, Qt::Key_Return}}) {
+        C.Field->setFocus(Qt::TabFocusReason);
+        Type(C.Field->displayFormat().startsWith(QLatin1Char('d')) ? "1.2.03" : "2/1/03");
+        QTest::keyClick(C.Field, C.End);
+        EXPECT_EQ(DateOf(C.Field), QDate(2003, 2, 1)) << C.Field->objectName().toStdString();
+        EXPECT_FALSE(C.Field->IsTextEntryOpen());
+    }
+}
