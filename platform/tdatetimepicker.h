@@ -2,6 +2,11 @@
 // A date picker that holds a full date and time of day while it shows and
 // edits only the date, in the user's short date format with a four-digit year
 // and a drop-down month calendar. Every change replaces only the date part.
+// Keys edit the date's sections in order and never leave the field: digits
+// fill a section, the date separator moves on to the next one, Tab and
+// Shift+Tab alone move to another control. A click selects the section under
+// the pointer; F4 and Alt+Down drop the calendar down; the wheel steps a date
+// only while its field has the focus.
 // With ParseInput on, the date may also be typed as free text: F2, or a
 // character that the date field cannot take, opens a text field; Enter or
 // leaving it converts the text, Esc abandons it.
@@ -10,6 +15,7 @@
 
 #include <QDateEdit>
 
+class QAbstractItemView;
 class QLineEdit;
 
 class TDateTimePicker : public QDateEdit {
@@ -30,18 +36,33 @@ public:
     bool IsTextEntryOpen() const { return FTextEntry != nullptr; }
 
 protected:
+    bool event(QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
     bool focusNextPrevChild(bool Next) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void ShowValue();
+    void TakeShortYear();
+    void DropDown();
+    void ReportCalendarDay();
     void OpenTextEntry(const QString& Text, bool SelectAll);
     void CloseTextEntry(bool Convert);
     bool TakesKey(const QString& Text) const;
+    bool IsSeparator(const QString& Text) const;
 
     TDateTime FValue = 0;
     bool FParseInput = false;
     bool FShowing = false;
+    // Since the field took the focus, keys have gone into its sections.
+    bool FTyped = false;
+    // The last key filled a section and Qt moved on to the next by itself.
+    bool FMovedOn = false;
+    QDate FDateBeforeCalendar;
+    bool FCalendarCancelled = false;
+    QAbstractItemView* FCalendarView = nullptr;
     QLineEdit* FTextEntry = nullptr;
 };

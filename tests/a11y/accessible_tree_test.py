@@ -330,6 +330,14 @@ class Calculation(RunFixture):
             self.skipTest("the date changed while the test ran")
         self.assertEqual(self.run_.result_texts(), expected_texts(self.run_.today, ","))
 
+    def test_result_texts_are_read_in_the_order_shown(self):
+        # The window lists its objects in creation order, in which the
+        # emotional text comes before the physical one that stands above it.
+        names = [child.name for child in self.run_.client
+                 if child.getRoleName() == "label" and child.name.startswith(RESULT_PREFIXES)]
+        self.assertEqual([prefix for name in names for prefix in RESULT_PREFIXES if name.startswith(prefix)],
+                         list(RESULT_PREFIXES))
+
     def test_zero_marks_are_shown(self):
         marks = self.labels(ZERO_MARK)
         self.assertEqual(len(marks), 3)
@@ -454,6 +462,57 @@ class ErrorBoxTexts(unittest.TestCase):
                     self.check_box_for(run, name, typed)
                 finally:
                     run.stop()
+
+
+class DateFieldKeys(RunFixture):
+    """The target field under the keys that open its free text and its calendar."""
+
+    @classmethod
+    def setUpClass(cls):
+        import pyatspi
+        super().setUpClass()
+        cls.focused = []
+        try:
+            pyatspi.Registry.registerEventListener(cls.on_focus, "object:state-changed:focused")
+            cls.picker = find(cls.run_.client, "spin button", TARGET_CAPTION)
+            cls.picker.queryComponent().grabFocus()
+            wait_for(lambda: cls.picker.getState().contains(pyatspi.STATE_FOCUSED), "focus on the target picker")
+        except Exception:
+            cls.run_.stop()
+            raise
+
+    @classmethod
+    def on_focus(cls, event):
+        if event.detail1:
+            cls.focused.append((event.source.getRoleName(), event.source.name))
+
+    def focus_after(self, *keys):
+        """Where a screen reader hears the focus go after keys."""
+        self.focused.clear()
+        subprocess.run(["xdotool", "key"] + list(keys), check=True, timeout=TIMEOUT)
+        return wait_for(lambda: self.focused and self.focused[-1], "focus event after " + " ".join(keys))
+
+    def settled_focus_after(self, *keys):
+        self.focus_after(*keys)
+        time.sleep(1)
+        pump()
+        return self.focused[-1]
+
+    def test_free_text_field_carries_the_fields_name(self):
+        try:
+            self.assertEqual(self.focus_after("F2"), ("text", TARGET_CAPTION))
+        finally:
+            self.assertEqual(self.settled_focus_after("Escape"), ("spin button", TARGET_CAPTION))
+
+    def test_open_calendar_reports_its_focused_day(self):
+        if self.run_.date_changed():
+            self.skipTest("the date changed while the test ran")
+        day = self.run_.today
+        try:
+            self.assertEqual(self.settled_focus_after("F4"), ("table cell", str(day.day)))
+            self.assertEqual(self.focus_after("Right"), ("table cell", str((day + datetime.timedelta(1)).day)))
+        finally:
+            self.assertEqual(self.settled_focus_after("Escape"), ("spin button", TARGET_CAPTION))
 
 
 class RegionalSettings(unittest.TestCase):

@@ -7,7 +7,6 @@
 #include "window_oracle.h"
 #include "window_test.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -31,19 +30,6 @@ void expectResult(const e2e::Image& screen, e2e::Rgb background, const std::set<
         EXPECT_TRUE(hasDarkText(screen, mark.rect, 8)) << mark.name;
     for (const e2e::Rect& text : oracle::kResultTextStarts)
         EXPECT_TRUE(hasDarkText(screen, text, 20)) << "result text at " << text;
-}
-
-// A date as the user types it under locale's short date format.
-std::string typedDate(const std::string& locale, TCalendarDate date)
-{
-    char text[16];
-    if (locale.starts_with("ru_RU") || locale.starts_with("de_DE"))
-        std::snprintf(text, sizeof text, "%02d.%02d.%04d", date.Day, date.Month, date.Year);
-    else if (locale.starts_with("en_US"))
-        std::snprintf(text, sizeof text, "%d/%d/%04d", date.Month, date.Day, date.Year);
-    else
-        std::snprintf(text, sizeof text, "%d %d %04d", date.Day, date.Month, date.Year);
-    return text;
 }
 
 class Calculation : public WindowTest {

@@ -67,9 +67,9 @@ void ProgramRun::click(const e2e::Rect& control)
     clickAt(control.x + control.width / 2, control.y + control.height / 2);
 }
 
-void ProgramRun::clickAt(int x, int y)
+void ProgramRun::clickAt(int x, int y, int button)
 {
-    e2e::click(display(), m_geometry.x + x, m_geometry.y + y);
+    e2e::click(display(), m_geometry.x + x, m_geometry.y + y, button);
 }
 
 void ProgramRun::focus()

@@ -41,8 +41,8 @@ public:
     e2e::Image screenshot();
     // A left click at the centre of a client-area rectangle.
     void click(const e2e::Rect& control);
-    // A left click at a client-area point.
-    void clickAt(int x, int y);
+    // A click at a client-area point, with the left button unless told (see e2e::click).
+    void clickAt(int x, int y, int button = 1);
     // Gives the window the keyboard focus, as a window manager would.
     void focus();
     void pressKeys(const std::vector<std::string>& keys);

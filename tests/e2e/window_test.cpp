@@ -2,16 +2,13 @@
 
 #include "child_process.h"
 
+#include <cstdio>
 #include <exception>
 #include <iostream>
 
 void WindowTest::SetUp()
 {
-    // Missing tools fail the test: a skipped end-to-end test looks too much like a passed one.
-    ASSERT_TRUE(e2e::findOnPath("Xvfb")) << "Xvfb is not on PATH: install the Debian package xvfb";
-    ASSERT_TRUE(e2e::findOnPath("xdotool")) << "xdotool is not on PATH: install the Debian package xdotool";
-    ASSERT_TRUE(e2e::localeInstalled(GetParam()))
-        << "the locale " << GetParam() << " is not installed: enable it in /etc/locale.gen and run locale-gen";
+    ASSERT_TRUE(toolsAndLocaleReady(GetParam()));
     restart();
 }
 
@@ -33,6 +30,30 @@ void WindowTest::TearDown()
             std::cout << "The program's output:\n" << output << "\n";
     }
     m_run.reset();
+}
+
+testing::AssertionResult toolsAndLocaleReady(const std::string& locale)
+{
+    if (!e2e::findOnPath("Xvfb"))
+        return testing::AssertionFailure() << "Xvfb is not on PATH: install the Debian package xvfb";
+    if (!e2e::findOnPath("xdotool"))
+        return testing::AssertionFailure() << "xdotool is not on PATH: install the Debian package xdotool";
+    if (!e2e::localeInstalled(locale))
+        return testing::AssertionFailure() << "the locale " << locale
+                                           << " is not installed: enable it in /etc/locale.gen and run locale-gen";
+    return testing::AssertionSuccess();
+}
+
+std::string typedDate(const std::string& locale, TCalendarDate date)
+{
+    char text[16];
+    if (locale.starts_with("ru_RU") || locale.starts_with("de_DE"))
+        std::snprintf(text, sizeof text, "%02d.%02d.%04d", date.Day, date.Month, date.Year);
+    else if (locale.starts_with("en_US"))
+        std::snprintf(text, sizeof text, "%d/%d/%04d", date.Month, date.Day, date.Year);
+    else
+        std::snprintf(text, sizeof text, "%d %d %04d", date.Day, date.Month, date.Year);
+    return text;
 }
 
 std::string localeTestName(const testing::TestParamInfo<std::string>& info)

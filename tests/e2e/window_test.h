@@ -2,6 +2,7 @@
 // The fixture of the end-to-end tests: a fresh server and program per test,
 // under the locale that the test is instantiated with.
 
+#include "datetime.h"
 #include "program_run.h"
 
 #include <gtest/gtest.h>
@@ -27,5 +28,12 @@ private:
 // (Russian; German with a two-digit year in its format), month/day/year, and
 // the C locale's day-month-name-year.
 inline const std::array<std::string, 4> kTestLocales{"ru_RU.UTF-8", "en_US.UTF-8", "de_DE.UTF-8", "C.UTF-8"};
+// Whether the tools and locale that a run needs are there; missing ones fail
+// the test, as a skipped end-to-end test looks too much like a passed one.
+testing::AssertionResult toolsAndLocaleReady(const std::string& locale);
+
+// A date as the user types it as free text under locale's short date format.
+std::string typedDate(const std::string& locale, TCalendarDate date);
+
 // "ru_RU" for "ru_RU.UTF-8", as the last part of a test's name.
 std::string localeTestName(const testing::TestParamInfo<std::string>& info);

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -125,6 +126,9 @@ TEST_F(Form1Test, ControlsAreCreatedInTheDescriptionsOrder)
     std::vector<std::string> Described;
     for (const TControlDescription& Row : Form1Description.Controls)
         Described.emplace_back(Row.Name);
+    // Then the physical text is put before the emotional one, as on the
+    // screen, for screen readers.
+    std::swap(Described[1], Described[2]);
     EXPECT_EQ(Order, Described);
     ASSERT_EQ(Order.size(), 73u);
     EXPECT_EQ(Order.front(), "Label1");

@@ -32,9 +32,9 @@ void runXdotool(const std::string& display, const std::vector<std::string>& argu
 
 }
 
-void click(const std::string& display, int x, int y)
+void click(const std::string& display, int x, int y, int button)
 {
-    runXdotool(display, {"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+    runXdotool(display, {"mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
 }
 
 void pressKeys(const std::string& display, const std::vector<std::string>& keys)

@@ -9,8 +9,9 @@
 
 namespace e2e {
 
-// A left click at root coordinates x, y.
-void click(const std::string& display, int x, int y);
+// A click at root coordinates x, y: button 1 is the left button, 4 and 5 turn
+// the wheel up and down by one notch.
+void click(const std::string& display, int x, int y, int button = 1);
 // Presses and releases each key in turn; keys are X keysym names ("Return", "F2").
 void pressKeys(const std::string& display, const std::vector<std::string>& keys);
 // Types text with the keyboard, character by character.
