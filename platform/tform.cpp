@@ -295,7 +295,7 @@ void TForm::changeEvent(QEvent* Event)
     // anyway (from its title bar or a menu) is undone.
     constexpr Qt::WindowStates Maximised = Qt::WindowMaximized | Qt::WindowFullScreen;
     if (Event->type() == QEvent::WindowStateChange && (windowState() & Maximised))
-        setWindowState(windowState() & ~Maximised);
+        QMetaObject::invokeMethod(this, [this, Maximised] { setWindowState(windowState() & ~Maximised); }, Qt::QueuedConnection);
 }
 
 bool TForm::eventFilter(QObject* Watched, QEvent* Event)
