@@ -32,9 +32,10 @@ bool HasDisplay()
 }
 
 // An X display wins whenever there is one (XWayland on a Wayland desktop):
-// there the window opens at its place and the window manager learns that it
-// has no maximise button. Native Wayland is left for desktops without X. On
-// both, the desktop file name ties the window to its menu entry and icon.
+// there the window opens at its place, the window manager learns that it has
+// no maximise button, and the window class ties it to its desktop entry.
+// Native Wayland is left for desktops without X; there the desktop file name
+// becomes the app_id that ties the window to its entry, name and icon.
 void ChooseWindowSystem()
 {
     const char* Chosen = std::getenv("QT_QPA_PLATFORM");
