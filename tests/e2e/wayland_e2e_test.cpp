@@ -2,7 +2,8 @@
 // window natively by itself, tell the compositor which desktop entry it
 // belongs to, preset today's date, refuse a maximise from its title bar and
 // end with exit code 0. The compositor (weston) runs nested in a private Xvfb,
-// so its output can be read and clicked like any X window.
+// so its output can be read and clicked like any X window; a headless weston,
+// which never gives the window the focus, shows the target date without it.
 
 #include "bars.h"
 #include "biorhythm.h"
@@ -15,6 +16,8 @@
 #include "virtual_display.h"
 #include "x_connection.h"
 #include "xdotool.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -98,25 +101,99 @@ std::vector<std::string> requests(const std::string& log, const std::string& nam
     return found;
 }
 
+// weston's settings for the tests, written into directory: a black
+// background and no panel, so the window alone shows and sits at 0, 0.
+std::filesystem::path westonConfig(const std::filesystem::path& directory)
+{
+    const std::filesystem::path config = directory / "weston.ini";
+    std::ofstream(config) << "[core]\nidle-time=0\n[shell]\nbackground-color=0xff000000\npanel-position=none\n";
+    return config;
+}
+
+std::string pathVariable()
+{
+    const char* path = std::getenv("PATH");
+    return std::string("PATH=") + (path ? path : "");
+}
+
+// The program under a headless weston: a compositor without a seat, which
+// never gives a window the focus, as a desktop may do to a window started
+// without an activation token. Its output is read with weston-screenshooter.
+class UnfocusedRun {
+public:
+    explicit UnfocusedRun(const std::string& weston)
+    {
+        const std::string runtime = "XDG_RUNTIME_DIR=" + m_runtime.path().string();
+        std::filesystem::create_directory(pictures());
+        // --debug lets weston-screenshooter take the output.
+        m_weston.emplace(weston, std::vector<std::string>{runtime, pathVariable(), "HOME=" + m_runtime.path().string()},
+                         std::vector<std::string>{"--backend=headless-backend.so", "--use-pixman",
+                                                  "--width=" + std::to_string(kOutputWidth),
+                                                  "--height=" + std::to_string(kOutputHeight),
+                                                  "--socket=" + std::string(kSocket),
+                                                  "--config=" + westonConfig(m_runtime.path()).string(), "--debug"});
+        if (!waitFor([&] { return std::filesystem::exists(m_runtime.path() / kSocket); }, 10s))
+            throw std::runtime_error("headless weston did not come up within 10 s:\n" + m_weston->output());
+        m_program.emplace(BIO_PROGRAM, std::vector<std::string>{"WAYLAND_DISPLAY=" + std::string(kSocket), runtime,
+                                                                "LANG=C.UTF-8", pathVariable(),
+                                                                "HOME=" + m_runtime.path().string()});
+    }
+    // Area of the compositor's output, or an empty image if it cannot be taken.
+    e2e::Image capture(const e2e::Rect& area)
+    {
+        const auto screenshooter = e2e::findOnPath("weston-screenshooter");
+        if (!screenshooter)
+            throw std::runtime_error("weston-screenshooter not found: install the Debian package weston");
+        e2e::ChildProcess shooter(*screenshooter,
+                                  {"WAYLAND_DISPLAY=" + std::string(kSocket),
+                                   "XDG_RUNTIME_DIR=" + m_runtime.path().string(),
+                                   "XDG_PICTURES_DIR=" + pictures().string(), pathVariable()});
+        shooter.waitForExit(5s);
+        e2e::Image image(area.width, area.height);
+        for (const auto& entry : std::filesystem::directory_iterator(pictures())) {
+            const QImage shot(QString::fromStdString(entry.path().string()));
+            std::filesystem::remove(entry.path());
+            if (shot.width() < area.x + area.width || shot.height() < area.y + area.height)
+                return {};
+            for (int y = 0; y < area.height; ++y) {
+                for (int x = 0; x < area.width; ++x) {
+                    const QRgb pixel = shot.pixel(area.x + x, area.y + y);
+                    image.set(x, y, {static_cast<std::uint8_t>(qRed(pixel)), static_cast<std::uint8_t>(qGreen(pixel)),
+                                     static_cast<std::uint8_t>(qBlue(pixel))});
+                }
+            }
+            return image;
+        }
+        return {};
+    }
+
+    std::string output() const { return m_program->output(); }
+
+private:
+    std::filesystem::path pictures() const { return m_runtime.path() / "pictures"; }
+
+    e2e::TemporaryDirectory m_runtime;
+    std::optional<e2e::ChildProcess> m_weston;
+    std::optional<e2e::ChildProcess> m_program;
+};
+
 class NativeWayland : public testing::Test {
 protected:
     void SetUp() override
     {
         const auto weston = e2e::findOnPath("weston");
         ASSERT_TRUE(weston) << "weston not found: install the Debian package weston";
+        m_westonPath = *weston;
         // The program gets no TZ; "today" must be the same day for both.
         ::unsetenv("TZ");
         ::tzset();
         SetupNumericEnvironment();
         m_startDay = today();
 
-        const std::filesystem::path config = m_runtime.path() / "weston.ini";
-        std::ofstream(config) << "[core]\nidle-time=0\n[shell]\nbackground-color=0xff000000\npanel-position=none\n";
+        const std::filesystem::path config = westonConfig(m_runtime.path());
         const std::string runtime = "XDG_RUNTIME_DIR=" + m_runtime.path().string();
-        const char* path = std::getenv("PATH");
-        const std::string pathVariable = std::string("PATH=") + (path ? path : "");
         m_weston.emplace(*weston,
-                         std::vector<std::string>{"DISPLAY=" + m_display.name(), runtime, pathVariable,
+                         std::vector<std::string>{"DISPLAY=" + m_display.name(), runtime, pathVariable(),
                                                   "HOME=" + m_runtime.path().string()},
                          std::vector<std::string>{"--backend=x11-backend.so", "--use-pixman",
                                                   "--width=" + std::to_string(kOutputWidth),
@@ -137,7 +214,7 @@ protected:
 
         // No DISPLAY and no QT_QPA_PLATFORM: the program chooses Wayland itself.
         m_program.emplace(BIO_PROGRAM, std::vector<std::string>{"WAYLAND_DISPLAY=" + std::string(kSocket), runtime,
-                                                                "WAYLAND_DEBUG=client", "LANG=C.UTF-8", pathVariable,
+                                                                "WAYLAND_DEBUG=client", "LANG=C.UTF-8", pathVariable(),
                                                                 "HOME=" + m_runtime.path().string()});
         // The window is there once its background shows where weston's is black.
         ASSERT_TRUE(waitFor([&] { return background() != e2e::Rgb{0, 0, 0}; }, 10s))
@@ -145,18 +222,11 @@ protected:
         ASSERT_TRUE(settle());
     }
 
-    void TearDown() override
-    {
-        if (m_program)
-            m_program->kill();
-        if (m_weston)
-            m_weston->kill();
-    }
-
     e2e::Rgb background()
     {
         return m_connection.capture(m_output, {kBackgroundX, kBackgroundY, 1, 1}).at(0, 0);
     }
+    e2e::Image outputArea(const e2e::Rect& area) { return m_connection.capture(m_output, area); }
     // The client area as far as the output shows it, in client coordinates.
     e2e::Image client() { return m_connection.capture(m_output, kVisibleClient); }
     // The client area from the result texts down to the buttons: the focused
@@ -203,6 +273,7 @@ protected:
     }
 
     TCalendarDate startDay() const { return m_startDay; }
+    const std::string& westonPath() const { return m_westonPath; }
 
 private:
     e2e::VirtualDisplay m_display;
@@ -212,6 +283,7 @@ private:
     std::optional<e2e::ChildProcess> m_program;
     e2e::WindowId m_output = e2e::kNoWindow;
     TCalendarDate m_startDay{};
+    std::string m_westonPath;
 };
 
 TEST_F(NativeWayland, NamesItsDesktopEntryCalculatesForTodayAndEndsWithZero)
@@ -261,6 +333,27 @@ TEST_F(NativeWayland, MaximiseFromTheTitleBarIsUndone)
     EXPECT_TRUE(belowPickers() == before) << "the window shows something else after the maximise was undone";
 
     EXPECT_TRUE(exitsWithZero());
+}
+
+TEST_F(NativeWayland, ShowsTodayAlsoWhereTheCompositorNeverGivesTheFocus)
+{
+    // The target date as the focused window here shows it: today.
+    const e2e::Rect picker{kFrameLeft + oracle::kTargetPicker.x, kFrameTop + oracle::kTargetPicker.y,
+                           oracle::kTargetPicker.width, oracle::kTargetPicker.height};
+    const e2e::Image todays = outputArea(picker);
+
+    UnfocusedRun unfocused(westonPath());
+    e2e::Image shown;
+    const bool same = waitFor(
+        [&] {
+            shown = unfocused.capture(picker);
+            return shown == todays;
+        },
+        10s);
+    if (today() != startDay())
+        GTEST_SKIP() << "the date changed while the test ran";
+    EXPECT_TRUE(same) << "without the focus the target date is not today's; the program's output:\n"
+                      << tail(unfocused.output());
 }
 
 }
