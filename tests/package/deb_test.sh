@@ -138,6 +138,8 @@ depends=$(field Depends)
 for package in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6 fonts-wine; do
   depends_on "$depends" "$package" || fail "Depends lacks $package: $depends"
 done
+# Wayland desktops without X need Qt's Wayland plugin.
+depends_on "$(field Recommends)" qt6-wayland || fail "Recommends lacks qt6-wayland: $(field Recommends)"
 
 # Contents: everything under /usr, the program with its entry, metainfo,
 # icon, manual page, copyright and changelog.
