@@ -165,8 +165,8 @@ void TApplication::FormPainted(TForm* Form)
     if (FIconLoaded || Form != FMainForm)
         return;
     FIconLoaded = true;
-    // Looking the icon up in the icon themes takes longer than building the
-    // window: let the window appear first and its icon follow at once.
+    // Reading the icon's pictures and handing them to the desktop takes time:
+    // let the window appear first and its icon follow at once.
     QMetaObject::invokeMethod(this, [this] { setWindowIcon(ApplicationIcon()); }, Qt::QueuedConnection);
 }
 
