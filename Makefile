@@ -1,4 +1,7 @@
-# Entry points; every target installs what it needs first.
+# Entry points. Each one first installs the Debian packages it needs (and only
+# those: building and running the program need neither the test nor the
+# benchmark tools), then configures the build folder if that is new, if
+# CMAKE_FLAGS changed since, or if it lacks a part the target needs.
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 FUZZ_BUILD  ?= build-fuzz
@@ -10,55 +13,68 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DBIO_WERROR=ON
 endif
 
-.PHONY: all run test check-all sanitize bench fuzz clean install uninstall package
+DEPS      = scripts/deps.sh
+CONFIGURE = scripts/configure.sh
 
-all: $(BUILD)/.configured
+.PHONY: all run test check-all sanitize bench fuzz clean install uninstall package screenshot
+
+all:
+	$(DEPS) build
+	$(CONFIGURE) $(BUILD) -- $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-$(BUILD)/.configured: CMakeLists.txt
-	scripts/deps.sh build test bench
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-	touch $@
-
-run: all
-	scripts/deps.sh run
+run:
+	$(DEPS) build run
+	$(CONFIGURE) $(BUILD) -- $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target biorhythms
 	$(BUILD)/app/biorhythms
 
 # The quick suite; `make check-all` runs the long tests (package, faults, load).
-test: all
+test:
+	$(DEPS) build test
+	$(CONFIGURE) $(BUILD) tests -- $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'package|long'
-
 
 # The long tests: the package, the screen-reader tree, every way of ending
 # under a window manager, memcheck and the load test (a few minutes).
-check-all: all
-	scripts/deps.sh test long package
+check-all:
+	$(DEPS) build test long package
+	$(CONFIGURE) $(BUILD) tests -- $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L 'package|long'
 
 sanitize:
-	scripts/deps.sh build test
-	cmake -S . -B $(ASAN_BUILD) -DBIO_SANITIZE=ON -DBIO_BENCH=OFF $(CMAKE_FLAGS)
+	$(DEPS) build test
+	$(CONFIGURE) $(ASAN_BUILD) tests -- -DBIO_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'e2e|package|long'
 
-bench: all
-	scripts/deps.sh bench
+bench:
+	$(DEPS) build bench
+	$(CONFIGURE) $(BUILD) bench -- $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
 	$(BUILD)/bench/calc_bench
 	$(BUILD)/bench/startup/startup_bench
 
 fuzz:
-	scripts/deps.sh fuzz
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DBIO_FUZZ=ON -DBIO_GUI=OFF -DBIO_BENCH=OFF
+	$(DEPS) build test fuzz
+	$(CONFIGURE) $(FUZZ_BUILD) tests -- -DCMAKE_CXX_COMPILER=clang++ -DBIO_FUZZ=ON -DBIO_GUI=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target typed_date_fuzz
 	mkdir -p $(FUZZ_BUILD)/corpus
 	$(FUZZ_BUILD)/tests/fuzz/typed_date_fuzz -max_total_time=$(FUZZ_TIME) -print_final_stats=1 -max_len=200000 \
 	  $(FUZZ_BUILD)/corpus tests/fuzz/seeds
 
 # PREFIX=/usr or DESTDIR=... choose where. The list of installed files is kept
-# apart from install_manifest.txt, which every CPack run rewrites with /usr paths.
+# as installed-files.txt for `make uninstall`; CMake's own manifest goes, so
+# that a `sudo make install` leaves nothing in the build folder that CPack
+# (`make package`, as the user) would have to overwrite.
 install: all
+	$(DEPS) run
 	cmake --install $(BUILD) --prefix $(PREFIX)
+	rm -f $(BUILD)/installed-files.txt
 	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files.txt
+	rm -f $(BUILD)/install_manifest.txt
 
 uninstall:
 	packaging/uninstall.sh $(BUILD)/installed-files.txt
@@ -66,8 +82,15 @@ uninstall:
 
 # The Debian package $(BUILD)/biorhythms_<version>_<arch>.deb, installing into /usr.
 package: all
-	scripts/deps.sh package
+	$(DEPS) package
 	cd $(BUILD) && cpack -G DEB
+
+# packaging/screenshot.png: the window as the end-to-end harness shows it.
+screenshot:
+	$(DEPS) build test
+	$(CONFIGURE) $(BUILD) tests -- $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target window_screenshot
+	$(BUILD)/tests/e2e/window_screenshot packaging/screenshot.png
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -2,6 +2,8 @@
 #include "tdisplaywatch.h"
 #include "unit1.h"
 
+#include <QGuiApplication>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,6 +32,32 @@ bool HasDisplay()
     return false;
 }
 
+// An X display wins whenever there is one (XWayland on a Wayland desktop):
+// there the window opens at its place, the window manager learns that it has
+// no maximise button, and the window class ties it to its desktop entry.
+// Native Wayland is left for desktops without X; there the desktop file name
+// becomes the app_id that ties the window to its entry, name and icon.
+void ChooseWindowSystem()
+{
+    const char* Chosen = std::getenv("QT_QPA_PLATFORM");
+    if (!Chosen || !*Chosen) {
+        const char* X = std::getenv("DISPLAY");
+        ::setenv("QT_QPA_PLATFORM", X && *X ? "xcb" : "wayland", 1);
+    }
+    QGuiApplication::setDesktopFileName(QStringLiteral(BIO_APP_ID));
+}
+
+// Qt 6.4's Wayland client may deadlock while the application object takes
+// its connection down (the event thread waits for a read that never comes).
+// On Wayland the process therefore ends once the window has gone.
+void EndBeforeWaylandTeardown()
+{
+    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+        return;
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
 }
 
 int main(int, char** Argv)
@@ -38,13 +66,17 @@ int main(int, char** Argv)
         std::fputs("biorhythms: no display to open the window on (DISPLAY is not set)\n", stderr);
         return 1;
     }
+    ChooseWindowSystem();
     const std::string Path = ExecutablePath(Argv[0]);
     TDisplayWatch DisplayWatch("biorhythms");
     TApplication App(Path.c_str());
     DisplayWatch.Opened();
-    TForm1 Window(&App);
-    Form1 = &Window;
-    App.Run();
-    Form1 = nullptr;
+    {
+        TForm1 Window(&App);
+        Form1 = &Window;
+        App.Run();
+        Form1 = nullptr;
+    }
+    EndBeforeWaylandTeardown();
     return 0;
 }

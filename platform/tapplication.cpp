@@ -1,5 +1,6 @@
 #include "tapplication.h"
 
+#include "applicationicon.h"
 #include "biorhythm.h"
 #include "datetime.h"
 #include "regional.h"
@@ -268,18 +269,9 @@ void TApplication::FormPainted(TForm* Form)
     if (FIconLoaded || Form != FMainForm)
         return;
     FIconLoaded = true;
-    // Looking the icon up in the icon themes takes longer than building the
-    // window: let the window appear first and its icon follow at once.
-    QMetaObject::invokeMethod(this, [this] {
-        const QIcon Stock = QIcon::fromTheme(QStringLiteral("application-x-executable"),
-                                             style()->standardIcon(QStyle::SP_FileIcon));
-        // Desktops show a window's icon small; a theme's largest pictures
-        // (up to 512 x 512) would only cost memory.
-        QIcon Icon;
-        for (const int Size : {16, 24, 32, 48})
-            Icon.addPixmap(Stock.pixmap(Size));
-        setWindowIcon(Icon);
-    }, Qt::QueuedConnection);
+    // Reading the icon's pictures and handing them to the desktop takes time:
+    // let the window appear first and its icon follow at once.
+    QMetaObject::invokeMethod(this, [this] { setWindowIcon(ApplicationIcon()); }, Qt::QueuedConnection);
 }
 
 void TApplication::RefreshRegionalSettings()

@@ -373,10 +373,12 @@ void TForm::changeEvent(QEvent* Event)
 {
     QScrollArea::changeEvent(Event);
     // The window has no maximise button; a window manager that maximises it
-    // anyway (from its title bar or a menu) is undone.
+    // anyway (from its title bar or a menu) is undone once the change has
+    // taken effect: a Wayland compositor may ignore an undo that comes sooner.
     constexpr Qt::WindowStates Maximised = Qt::WindowMaximized | Qt::WindowFullScreen;
     if (Event->type() == QEvent::WindowStateChange && (windowState() & Maximised))
-        setWindowState(windowState() & ~Maximised);
+        QMetaObject::invokeMethod(
+            this, [this, Maximised] { setWindowState(windowState() & ~Maximised); }, Qt::QueuedConnection);
 }
 
 bool TForm::eventFilter(QObject* Watched, QEvent* Event)

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the Debian package from BUILD_DIR into a scratch folder, checks its
-# control fields and contents, unpacks it into a scratch root, validates the
-# desktop entry and the metainfo there, and runs the unpacked program under a
+# control fields and contents and has lintian judge it, unpacks it into a
+# scratch root, validates the desktop entry and the metainfo there, composes
+# the AppStream catalogue from it, and runs the unpacked program under a
 # private X server until its "Выход" button ends it with exit code 0.
 # With BIO_PACKAGE_REAL_INSTALL=1 (as root, on a throw-away machine) it also
 # installs the package with apt-get, runs the installed program and removes
@@ -30,6 +31,8 @@ need dpkg-shlibdeps dpkg-dev
 need readelf binutils
 need desktop-file-validate desktop-file-utils
 need appstreamcli appstream
+need lintian lintian
+[[ -x /usr/libexec/appstreamcli-compose ]] || fail "appstreamcli compose not found: install the Debian package appstream-compose"
 need Xvfb xvfb
 need xdotool xdotool
 need xprop x11-utils
@@ -93,6 +96,16 @@ run_program() {
   startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
   [[ $class == *", \"$startup_class\"" ]] || fail "StartupWMClass=$startup_class does not match $class"
 
+  # The window's own icon, in the sizes a desktop shows it.
+  local icons=""
+  for _ in $(seq 50); do
+    icons=$(DISPLAY=$display xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ') || true
+    [[ -n $icons ]] && break
+    sleep 0.1
+  done
+  [[ $icons == "Icon (16 x 16) Icon (24 x 24) Icon (32 x 32) Icon (48 x 48) " ]] ||
+    fail "$program: the window's icons are ${icons:-missing}"
+
   DISPLAY=$display xdotool mousemove --window "$window" "$exit_button_x" "$exit_button_y" click 1
   for _ in $(seq 100); do
     kill -0 "$app_pid" 2>/dev/null || break
@@ -125,15 +138,33 @@ depends=$(field Depends)
 for package in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6 fonts-wine; do
   depends_on "$depends" "$package" || fail "Depends lacks $package: $depends"
 done
+# Wayland desktops without X need Qt's Wayland plugin.
+depends_on "$(field Recommends)" qt6-wayland || fail "Recommends lacks qt6-wayland: $(field Recommends)"
 
-# Contents: everything under /usr, the three files present.
+# Contents: everything under /usr, the program with its entry, metainfo,
+# icon, manual page, copyright and changelog.
 dpkg-deb --contents "$deb" | awk '{ print $6 }' >"$scratch/contents"
 outside=$(grep -v '^\./usr/' "$scratch/contents" || true)
 [[ -z $outside ]] || fail "the package installs outside /usr: $outside"
-for file in usr/bin/biorhythms usr/share/applications/$app_id.desktop usr/share/metainfo/$app_id.metainfo.xml; do
+expected=(usr/bin/biorhythms usr/share/applications/$app_id.desktop usr/share/metainfo/$app_id.metainfo.xml
+  usr/share/man/man1/biorhythms.1.gz usr/share/doc/biorhythms/copyright usr/share/doc/biorhythms/changelog.gz
+  usr/share/icons/hicolor/scalable/apps/$app_id.svg)
+for size in 16 24 32 48 64 128 256; do
+  expected+=(usr/share/icons/hicolor/${size}x$size/apps/$app_id.png)
+done
+for file in "${expected[@]}"; do
   grep -qx "\./$file" "$scratch/contents" || fail "the package lacks /$file"
 done
 
+# lintian, as pedantic as it goes: no error, no warning, and of the notes
+# only this one. The program is built with -D_FORTIFY_SOURCE=2, but none of
+# its calls has a buffer whose size the compiler could check, so no checked
+# variant appears for lintian to find.
+allowed_notes="hardening-no-fortify-functions"
+lintian --pedantic --display-info --display-experimental --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 ||
+  { cat "$scratch/lintian.log" >&2; fail "lintian failed"; }
+tags=$(grep -E '^[EWIPX]: ' "$scratch/lintian.log" | grep -vE "^I: biorhythms: ($allowed_notes) " || true)
+[[ -z $tags ]] || fail "lintian: $tags"
 # The unpacked files: valid, consistent with each other, and free of the build tree.
 root=$scratch/root
 dpkg-deb --extract "$deb" "$root"
@@ -141,10 +172,32 @@ desktop=$root/usr/share/applications/$app_id.desktop
 metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
 report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $report"
 [[ -z $report ]] || fail "desktop-file-validate: $report"
-report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $report"
+report=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $report"
+[[ $report == *"Validation was successful."* && $report != *"I: "* ]] || fail "appstreamcli validate: $report"
+
+# A software centre's catalogue takes the program, with its icon at 64 px.
+if ! appstreamcli compose --no-color --origin=biorhythms --result-root="$scratch/catalogue" \
+    --hints-dir="$scratch/hints" "$root" >"$scratch/compose.log" 2>&1; then
+  cat "$scratch/compose.log" >&2
+  fail "appstreamcli compose failed"
+fi
+catalogue=$(zcat "$scratch"/catalogue/usr/share/swcatalog/xml/biorhythms.xml.gz)
+[[ $catalogue == *"<id>$app_id</id>"* ]] || fail "appstreamcli compose dropped the program: $(cat "$scratch"/hints/* 2>/dev/null)"
+[[ -f $scratch/catalogue/usr/share/swcatalog/icons/biorhythms/64x64/$app_id.png ]] ||
+  fail "appstreamcli compose found no 64 px icon"
+
+# One version everywhere: the package, its changelog and the metainfo's release.
+version=$(field Version)
+zcat "$root/usr/share/doc/biorhythms/changelog.gz" >"$scratch/changelog"
+[[ $(dpkg-parsechangelog -l "$scratch/changelog" -S Version) == "$version" ]] ||
+  fail "the changelog's latest version is not $version"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
 
 exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 [[ -x $root/usr/bin/$exec_name ]] || fail "Exec=$exec_name is not in /usr/bin of the package"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+[[ -f $root/usr/share/icons/hicolor/64x64/apps/$icon.png ]] || fail "Icon=$icon is not in the package's hicolor theme"
+grep -qx 'StartupNotify=true' "$desktop" || fail "the desktop entry does not announce start-up notification"
 grep -q "<id>$app_id</id>" "$metainfo" || fail "the metainfo's id is not $app_id"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
   fail "the metainfo does not launch $app_id.desktop"

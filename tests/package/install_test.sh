@@ -27,11 +27,20 @@ fi
 mv "$build/install_manifest_biorhythms.txt" "$scratch/manifest"
 
 sort "$scratch/manifest" >"$scratch/recorded"
-cat >"$scratch/expected" <<EOF
+{
+  cat <<EOF
 $prefix/bin/biorhythms
 $prefix/share/applications/$app_id.desktop
+$prefix/share/doc/biorhythms/changelog.gz
+$prefix/share/doc/biorhythms/copyright
+$prefix/share/icons/hicolor/scalable/apps/$app_id.svg
+$prefix/share/man/man1/biorhythms.1.gz
 $prefix/share/metainfo/$app_id.metainfo.xml
 EOF
+  for size in 16 24 32 48 64 128 256; do
+    echo "$prefix/share/icons/hicolor/${size}x$size/apps/$app_id.png"
+  done
+} | sort >"$scratch/expected"
 diff -u "$scratch/expected" "$scratch/recorded" || fail "the manifest does not list what the program installs"
 find "$prefix" ! -type d | sort >"$scratch/on-disk"
 diff -u "$scratch/recorded" "$scratch/on-disk" || fail "the manifest and the files on disk differ"

@@ -1,0 +1,359 @@
+// The program on a Wayland desktop without an X server: it must open its
+// window natively by itself, tell the compositor which desktop entry it
+// belongs to, preset today's date, refuse a maximise from its title bar and
+// end with exit code 0. The compositor (weston) runs nested in a private Xvfb,
+// so its output can be read and clicked like any X window; a headless weston,
+// which never gives the window the focus, shows the target date without it.
+
+#include "bars.h"
+#include "biorhythm.h"
+#include "datetime.h"
+#include "screen_checks.h"
+#include "window_oracle.h"
+
+#include "child_process.h"
+#include "temporary_directory.h"
+#include "virtual_display.h"
+#include "x_connection.h"
+#include "xdotool.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view kAppId = "org.example.biorhythms";
+constexpr std::string_view kSocket = "biorhythms-e2e";
+
+// The compositor's output is smaller than the window, so weston places the
+// window at its top-left corner rather than at a random spot.
+constexpr int kOutputWidth = 430;
+constexpr int kOutputHeight = 280;
+// Qt draws the frame itself on Wayland: 3 px at the sides and a title bar of
+// 30 px. Its buttons are 18 px squares 5 px apart, the close button 8 px from
+// the right edge and the maximise button next to it.
+constexpr int kFrameLeft = 3;
+constexpr int kFrameTop = 30;
+constexpr int kOuterWidth = 440;
+constexpr int kMaximiseX = kOuterWidth - 8 - 18 - 5 - 18 / 2;
+constexpr int kMaximiseY = kFrameTop / 2;
+// The part of the client area that the output shows.
+constexpr e2e::Rect kVisibleClient{kFrameLeft, kFrameTop, kOutputWidth - kFrameLeft, kOutputHeight - kFrameTop};
+// A spot of plain background inside the output, right of the captions.
+constexpr int kBackgroundX = 425;
+constexpr int kBackgroundY = 100;
+// An empty spot of the client area below the buttons, in output coordinates,
+// where a click does nothing.
+constexpr int kRestX = kFrameLeft + 422;
+constexpr int kRestY = kFrameTop + 245;
+
+// DateTimePicker1 as stored: 16 January 1982 15:21:15.218.
+constexpr TDateTime kBirth = 29967.63975946759;
+// The time of day that DateTimePicker2 keeps: 15:21:22.843.
+constexpr int kTargetMsOfDay = ((15 * 60 + 21) * 60 + 22) * 1000 + 843;
+
+TCalendarDate today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+// The arguments of every request called name that the program sent to the
+// compositor, in order: WAYLAND_DEBUG=client logs each request it sends, e.g.
+// `-> xdg_toplevel@19.set_app_id("...")`.
+std::vector<std::string> requests(const std::string& log, const std::string& name)
+{
+    std::vector<std::string> found;
+    const std::regex request("-> xdg_[a-z]+@[0-9]+\\." + name + "\\(([^)]*)\\)");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), request); it != std::sregex_iterator(); ++it)
+        found.push_back((*it)[1].str());
+    return found;
+}
+
+// weston's settings for the tests, written into directory: a black
+// background and no panel, so the window alone shows and sits at 0, 0.
+std::filesystem::path westonConfig(const std::filesystem::path& directory)
+{
+    const std::filesystem::path config = directory / "weston.ini";
+    std::ofstream(config) << "[core]\nidle-time=0\n[shell]\nbackground-color=0xff000000\npanel-position=none\n";
+    return config;
+}
+
+std::string pathVariable()
+{
+    const char* path = std::getenv("PATH");
+    return std::string("PATH=") + (path ? path : "");
+}
+
+// The program under a headless weston: a compositor without a seat, which
+// never gives a window the focus, as a desktop may do to a window started
+// without an activation token. Its output is read with weston-screenshooter.
+class UnfocusedRun {
+public:
+    explicit UnfocusedRun(const std::string& weston)
+    {
+        const std::string runtime = "XDG_RUNTIME_DIR=" + m_runtime.path().string();
+        std::filesystem::create_directory(pictures());
+        // --debug lets weston-screenshooter take the output.
+        m_weston.emplace(weston, std::vector<std::string>{runtime, pathVariable(), "HOME=" + m_runtime.path().string()},
+                         std::vector<std::string>{"--backend=headless-backend.so", "--use-pixman",
+                                                  "--width=" + std::to_string(kOutputWidth),
+                                                  "--height=" + std::to_string(kOutputHeight),
+                                                  "--socket=" + std::string(kSocket),
+                                                  "--config=" + westonConfig(m_runtime.path()).string(), "--debug"});
+        if (!waitFor([&] { return std::filesystem::exists(m_runtime.path() / kSocket); }, 10s))
+            throw std::runtime_error("headless weston did not come up within 10 s:\n" + m_weston->output());
+        m_program.emplace(BIO_PROGRAM, std::vector<std::string>{"WAYLAND_DISPLAY=" + std::string(kSocket), runtime,
+                                                                "LANG=C.UTF-8", pathVariable(),
+                                                                "HOME=" + m_runtime.path().string()});
+    }
+    // Area of the compositor's output, or an empty image if it cannot be taken.
+    e2e::Image capture(const e2e::Rect& area)
+    {
+        const auto screenshooter = e2e::findOnPath("weston-screenshooter");
+        if (!screenshooter)
+            throw std::runtime_error("weston-screenshooter not found: install the Debian package weston");
+        e2e::ChildProcess shooter(*screenshooter,
+                                  {"WAYLAND_DISPLAY=" + std::string(kSocket),
+                                   "XDG_RUNTIME_DIR=" + m_runtime.path().string(),
+                                   "XDG_PICTURES_DIR=" + pictures().string(), pathVariable()});
+        shooter.waitForExit(5s);
+        e2e::Image image(area.width, area.height);
+        for (const auto& entry : std::filesystem::directory_iterator(pictures())) {
+            const QImage shot(QString::fromStdString(entry.path().string()));
+            std::filesystem::remove(entry.path());
+            if (shot.width() < area.x + area.width || shot.height() < area.y + area.height)
+                return {};
+            for (int y = 0; y < area.height; ++y) {
+                for (int x = 0; x < area.width; ++x) {
+                    const QRgb pixel = shot.pixel(area.x + x, area.y + y);
+                    image.set(x, y, {static_cast<std::uint8_t>(qRed(pixel)), static_cast<std::uint8_t>(qGreen(pixel)),
+                                     static_cast<std::uint8_t>(qBlue(pixel))});
+                }
+            }
+            return image;
+        }
+        return {};
+    }
+
+    std::string output() const { return m_program->output(); }
+
+private:
+    std::filesystem::path pictures() const { return m_runtime.path() / "pictures"; }
+
+    e2e::TemporaryDirectory m_runtime;
+    std::optional<e2e::ChildProcess> m_weston;
+    std::optional<e2e::ChildProcess> m_program;
+};
+
+class NativeWayland : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto weston = e2e::findOnPath("weston");
+        ASSERT_TRUE(weston) << "weston not found: install the Debian package weston";
+        m_westonPath = *weston;
+        // The program gets no TZ; "today" must be the same day for both.
+        ::unsetenv("TZ");
+        ::tzset();
+        SetupNumericEnvironment();
+        m_startDay = today();
+
+        const std::filesystem::path config = westonConfig(m_runtime.path());
+        const std::string runtime = "XDG_RUNTIME_DIR=" + m_runtime.path().string();
+        m_weston.emplace(*weston,
+                         std::vector<std::string>{"DISPLAY=" + m_display.name(), runtime, pathVariable(),
+                                                  "HOME=" + m_runtime.path().string()},
+                         std::vector<std::string>{"--backend=x11-backend.so", "--use-pixman",
+                                                  "--width=" + std::to_string(kOutputWidth),
+                                                  "--height=" + std::to_string(kOutputHeight),
+                                                  "--socket=" + std::string(kSocket), "--config=" + config.string()});
+        const std::regex outputWindow("x11 output [0-9]+x[0-9]+, window id ([0-9]+)");
+        ASSERT_TRUE(waitFor(
+            [&] {
+                std::smatch match;
+                const std::string log = m_weston->output();
+                if (!std::filesystem::exists(m_runtime.path() / kSocket) || !std::regex_search(log, match, outputWindow))
+                    return false;
+                m_output = std::stoul(match[1].str());
+                return true;
+            },
+            10s))
+            << "weston did not come up within 10 s; its output:\n" << m_weston->output();
+
+        // No DISPLAY and no QT_QPA_PLATFORM: the program chooses Wayland itself.
+        m_program.emplace(BIO_PROGRAM, std::vector<std::string>{"WAYLAND_DISPLAY=" + std::string(kSocket), runtime,
+                                                                "WAYLAND_DEBUG=client", "LANG=C.UTF-8", pathVariable(),
+                                                                "HOME=" + m_runtime.path().string()});
+        // The window is there once its background shows where weston's is black.
+        ASSERT_TRUE(waitFor([&] { return background() != e2e::Rgb{0, 0, 0}; }, 10s))
+            << "no window painted within 10 s; the program's output:\n" << tail(m_program->output());
+        ASSERT_TRUE(settle());
+    }
+
+    e2e::Rgb background()
+    {
+        return m_connection.capture(m_output, {kBackgroundX, kBackgroundY, 1, 1}).at(0, 0);
+    }
+    e2e::Image outputArea(const e2e::Rect& area) { return m_connection.capture(m_output, area); }
+    // The client area as far as the output shows it, in client coordinates.
+    e2e::Image client() { return m_connection.capture(m_output, kVisibleClient); }
+    // The client area from the result texts down to the buttons: the focused
+    // picker above may show a blinking text cursor.
+    e2e::Image belowPickers()
+    {
+        return m_connection.capture(m_output, {kFrameLeft, kFrameTop + oracle::kResultArea.y, kVisibleClient.width,
+                                               kVisibleClient.height - oracle::kResultArea.y});
+    }
+    bool settle() { return m_connection.waitForStill(m_output, kVisibleClient, 300ms, 5s); }
+    bool waitForChange(const e2e::Image& before)
+    {
+        return m_connection.waitForChange(m_output, kVisibleClient, before, 5s) && settle();
+    }
+
+    // A click at a point of the compositor's output.
+    void clickOutput(int x, int y)
+    {
+        const e2e::Rect where = m_connection.geometry(m_output);
+        e2e::click(m_display.name(), where.x + x, where.y + y);
+    }
+    void clickClient(const e2e::Rect& control)
+    {
+        clickOutput(kFrameLeft + control.x + control.width / 2, kFrameTop + control.y + control.height / 2);
+    }
+
+    std::string log() const { return m_program->output(); }
+    static std::string tail(const std::string& text)
+    {
+        return text.size() > 4000 ? text.substr(text.size() - 4000) : text;
+    }
+
+    // Clicks "Выход"; whether the program ended with exit code 0 within 10 s.
+    testing::AssertionResult exitsWithZero()
+    {
+        clickClient(oracle::kExitButton);
+        const auto status = m_program->waitForExit(10s);
+        if (!status)
+            return testing::AssertionFailure() << "still running 10 s after the click on Выход; its last requests:\n"
+                                               << tail(log());
+        if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
+            return testing::AssertionFailure() << e2e::describeWaitStatus(*status) << "\n" << tail(log());
+        return testing::AssertionSuccess();
+    }
+
+    TCalendarDate startDay() const { return m_startDay; }
+    const std::string& westonPath() const { return m_westonPath; }
+
+private:
+    e2e::VirtualDisplay m_display;
+    e2e::XConnection m_connection{m_display.name()};
+    e2e::TemporaryDirectory m_runtime;
+    std::optional<e2e::ChildProcess> m_weston;
+    std::optional<e2e::ChildProcess> m_program;
+    e2e::WindowId m_output = e2e::kNoWindow;
+    TCalendarDate m_startDay{};
+    std::string m_westonPath;
+};
+
+TEST_F(NativeWayland, NamesItsDesktopEntryCalculatesForTodayAndEndsWithZero)
+{
+    EXPECT_EQ(requests(log(), "set_app_id"), std::vector<std::string>{"\"" + std::string(kAppId) + "\""});
+
+    const e2e::Image before = client();
+    clickClient(oracle::kCalculateButton);
+    ASSERT_TRUE(waitForChange(before)) << "no result 5 s after the click on Расчитать";
+    const e2e::Image screen = client();
+    if (today() != startDay())
+        GTEST_SKIP() << "the date changed while the test ran";
+
+    const TBiorhythmResult result = CalculateBiorhythms(kBirth, EncodeDateTime(startDay(), kTargetMsOfDay));
+    std::set<std::string_view> shown;
+    for (const TCycle cycle : {cyPhysical, cyEmotional, cyIntellectual}) {
+        for (const std::string_view name : SelectBarControls(cycle, result.Cycles[cycle].Level))
+            shown.insert(name);
+    }
+    const e2e::Rgb plain = background();
+    for (const oracle::Segment& segment : oracle::kSegments) {
+        const bool lit = shown.contains(segment.name);
+        EXPECT_TRUE(isFilledWith(screen, segment.rect, lit ? segment.colour : plain))
+            << segment.name << (lit ? " should be lit for today" : " should be hidden for today");
+    }
+
+    EXPECT_TRUE(exitsWithZero());
+}
+
+TEST_F(NativeWayland, MaximiseFromTheTitleBarIsUndone)
+{
+    // weston draws the pointer into its output: compare with it at one spot.
+    clickOutput(kRestX, kRestY);
+    ASSERT_TRUE(settle());
+    const e2e::Image before = belowPickers();
+    clickOutput(kMaximiseX, kMaximiseY);
+    ASSERT_TRUE(waitFor([&] { return !requests(log(), "unset_maximized").empty(); }, 5s))
+        << "the maximise was not undone; the program's requests:\n" << tail(log());
+    const auto lastGeometry = [&] {
+        const std::vector<std::string> geometries = requests(log(), "set_window_geometry");
+        return geometries.empty() ? std::string() : geometries.back();
+    };
+    ASSERT_TRUE(waitFor([&] { return lastGeometry() == "0, 0, 440, 290"; }, 5s))
+        << "the window did not return to 440 x 290 but is " << lastGeometry();
+    clickOutput(kRestX, kRestY);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(belowPickers() == before) << "the window shows something else after the maximise was undone";
+
+    EXPECT_TRUE(exitsWithZero());
+}
+
+TEST_F(NativeWayland, ShowsTodayAlsoWhereTheCompositorNeverGivesTheFocus)
+{
+    // The target date as the focused window here shows it: today.
+    const e2e::Rect picker{kFrameLeft + oracle::kTargetPicker.x, kFrameTop + oracle::kTargetPicker.y,
+                           oracle::kTargetPicker.width, oracle::kTargetPicker.height};
+    const e2e::Image todays = outputArea(picker);
+
+    UnfocusedRun unfocused(westonPath());
+    e2e::Image shown;
+    const bool same = waitFor(
+        [&] {
+            shown = unfocused.capture(picker);
+            return shown == todays;
+        },
+        10s);
+    if (today() != startDay())
+        GTEST_SKIP() << "the date changed while the test ran";
+    EXPECT_TRUE(same) << "without the focus the target date is not today's; the program's output:\n"
+                      << tail(unfocused.output());
+}
+
+}
