@@ -66,9 +66,9 @@ int main(int, char** Argv)
         std::fputs("biorhythms: no display to open the window on (DISPLAY is not set)\n", stderr);
         return 1;
     }
+    TDisplayWatch DisplayWatch("biorhythms");
     ChooseWindowSystem();
     const std::string Path = ExecutablePath(Argv[0]);
-    TDisplayWatch DisplayWatch("biorhythms");
     TApplication App(Path.c_str());
     DisplayWatch.Opened();
     {

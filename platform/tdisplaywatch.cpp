@@ -19,6 +19,7 @@ struct THeldMessage {
 };
 
 const char* Program = "";
+std::string OpeningSettings;
 QtMessageHandler Previous = nullptr;
 bool Opening = false;
 std::mutex HeldMutex;
@@ -56,7 +57,7 @@ void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
         if (Opening) {
             // Qt's own lines (the plugin it could not load, reinstalling) would only mislead.
             if (Type == QtFatalMsg) {
-                std::fprintf(stderr, "%s: cannot open the display (%s)\n", Program, DisplaySettings().c_str());
+                std::fprintf(stderr, "%s: cannot open the display (%s)\n", Program, OpeningSettings.c_str());
                 std::_Exit(1);
             }
             Held.push_back({Type, Context.category ? Context.category : "", Text});
@@ -75,6 +76,9 @@ void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
 TDisplayWatch::TDisplayWatch(const char* ProgramName)
 {
     Program = ProgramName;
+    // Read before the program picks a window system of its own: the line names
+    // what the user's environment asked for.
+    OpeningSettings = DisplaySettings();
     {
         const std::lock_guard Lock(HeldMutex);
         Opening = true;

@@ -8,7 +8,8 @@
 class TDisplayWatch {
 public:
     // From here until Opened(), Qt's messages are held back. ProgramName
-    // begins the line on an unusable display.
+    // begins the line on an unusable display, which names the display
+    // settings in force when the watch was made.
     explicit TDisplayWatch(const char* ProgramName);
     // The application object exists: held messages go out as usual.
     void Opened();
