@@ -95,6 +95,9 @@ private:
     TNotifyEvent FindHandler(std::string_view Name) const;
     void UpdateExtent();
     void FitFrame();
+    void Activate();
+    bool HoldFirstExposure();
+    void ReleaseExposure();
 
     QWidget* FClient;
     std::vector<std::pair<std::string_view, QObject*>> FComponents;
@@ -105,5 +108,7 @@ private:
     int FOuterLeft;
     int FOuterTop;
     bool FActivated = false;
+    bool FExposureHeld = false;
+    bool FFirstExposed = false;
     bool FFrameFitted = false;
 };

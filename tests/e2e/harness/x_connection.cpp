@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <poll.h>
 #include <stdexcept>
 #include <thread>
@@ -231,6 +232,26 @@ bool XConnection::waitForChange(Window window, const Rect& area, const Image& be
     }
 }
 
+std::vector<XConnection::Frame> XConnection::recordUntilStill(Window window, const Rect& area,
+                                                              std::chrono::milliseconds quiet,
+                                                              std::chrono::milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    std::vector<Frame> frames;
+    for (;;) {
+        const auto now = Clock::now();
+        Image current = capture(window, area);
+        if (frames.empty() || current != frames.back().image)
+            frames.push_back({now, std::move(current)});
+        const Image& last = frames.back().image;
+        const bool painted = last.at(last.width() - 1, last.height() - 1) != kUnpainted;
+        if (painted && now - frames.back().seen >= quiet)
+            return frames;
+        if (now >= deadline)
+            return {};
+    }
+}
+
 Rect XConnection::geometry(Window window)
 {
     return screenGeometry(m_display, window);
@@ -282,9 +303,16 @@ Image XConnection::capture(Window window, const Rect& area)
         throw std::runtime_error("cannot read the pixels " + std::to_string(area.width) + "x"
                                  + std::to_string(area.height) + " of window " + std::to_string(window));
     Image result(area.width, area.height);
+    // The frames of a start are read back to back: take 32-bit pixels directly.
+    const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
     for (int y = 0; y < area.height; ++y) {
-        for (int x = 0; x < area.width; ++x)
-            result.set(x, y, fromPixel(XGetPixel(image, x, y)));
+        const char* row = image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line;
+        for (int x = 0; x < area.width; ++x) {
+            std::uint32_t word = 0;
+            if (direct)
+                std::memcpy(&word, row + 4 * x, sizeof word);
+            result.set(x, y, fromPixel(direct ? word : XGetPixel(image, x, y)));
+        }
     }
     XDestroyImage(image);
     return result;

@@ -61,6 +61,18 @@ public:
     // Whether area differs from before within timeout.
     bool waitForChange(WindowId window, const Rect& area, const Image& before, std::chrono::milliseconds timeout);
 
+    // One picture of an area as it was seen, and when it was first seen.
+    struct Frame {
+        std::chrono::steady_clock::time_point seen;
+        Image image;
+    };
+    // Every distinct picture that area showed, read as fast as the server
+    // answers, from now until it has been painted (no pixel of kUnpainted at
+    // its bottom-right corner) and unchanged for quiet; empty if that does not
+    // happen within timeout. The last frame is the settled one.
+    std::vector<Frame> recordUntilStill(WindowId window, const Rect& area, std::chrono::milliseconds quiet,
+                                        std::chrono::milliseconds timeout);
+
     // The client area in root coordinates.
     Rect geometry(WindowId window);
     // A text property (WM_NAME, _NET_WM_NAME, ...) as UTF-8; empty if unset.
