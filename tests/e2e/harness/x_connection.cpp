@@ -234,7 +234,8 @@ bool XConnection::waitForChange(Window window, const Rect& area, const Image& be
 
 std::vector<XConnection::Frame> XConnection::recordUntilStill(Window window, const Rect& area,
                                                               std::chrono::milliseconds quiet,
-                                                              std::chrono::milliseconds timeout)
+                                                              std::chrono::milliseconds timeout,
+                                                              const std::function<bool()>& ready)
 {
     const auto deadline = Clock::now() + timeout;
     std::vector<Frame> frames;
@@ -245,7 +246,8 @@ std::vector<XConnection::Frame> XConnection::recordUntilStill(Window window, con
             frames.push_back({now, std::move(current)});
         const Image& last = frames.back().image;
         const bool painted = last.at(last.width() - 1, last.height() - 1) != kUnpainted;
-        if (painted && now - frames.back().seen >= quiet)
+        const bool isReady = !ready || ready();
+        if (painted && isReady && now - frames.back().seen >= quiet)
             return frames;
         if (now >= deadline)
             return {};
@@ -255,6 +257,12 @@ std::vector<XConnection::Frame> XConnection::recordUntilStill(Window window, con
 Rect XConnection::geometry(Window window)
 {
     return screenGeometry(m_display, window);
+}
+
+bool XConnection::hasProperty(Window window, const char* name)
+{
+    PropertyData property;
+    return readProperty(m_display, window, atom(name), property);
 }
 
 std::string XConnection::textProperty(Window window, const char* name)

@@ -69,9 +69,12 @@ public:
     // Every distinct picture that area showed, read as fast as the server
     // answers, from now until it has been painted (no pixel of kUnpainted at
     // its bottom-right corner) and unchanged for quiet; empty if that does not
-    // happen within timeout. The last frame is the settled one.
+    // happen within timeout. ready, if given, is asked on every pass and must
+    // hold as well. The last frame is the settled one.
     std::vector<Frame> recordUntilStill(WindowId window, const Rect& area, std::chrono::milliseconds quiet,
-                                        std::chrono::milliseconds timeout);
+                                        std::chrono::milliseconds timeout, const std::function<bool()>& ready = {});
+    // Whether window has the property name, of any type.
+    bool hasProperty(WindowId window, const char* name);
 
     // The client area in root coordinates.
     Rect geometry(WindowId window);
