@@ -30,6 +30,18 @@ void OnTerminationSignal(int)
     [[maybe_unused]] const auto Written = ::write(SignalPipe[1], &Byte, 1);
 }
 
+// The icon of the application and its windows. Desktops show a window's icon
+// small; a theme's largest pictures (up to 512 x 512) would only cost memory.
+QIcon ApplicationIcon(const QStyle& Style)
+{
+    const QIcon Stock = QIcon::fromTheme(QStringLiteral("application-x-executable"),
+                                         Style.standardIcon(QStyle::SP_FileIcon));
+    QIcon Icon;
+    for (const int Size : {16, 24, 32, 48})
+        Icon.addPixmap(Stock.pixmap(Size));
+    return Icon;
+}
+
 // Qt must not scale the window a second time: the window scales itself to the
 // screen's resolution, and at 96 dpi pixels stay 1:1.
 const char* PrepareQt(const char* Path)
@@ -164,18 +176,10 @@ void TApplication::FormPainted(TForm* Form)
     if (FIconLoaded || Form != FMainForm)
         return;
     FIconLoaded = true;
-    // Looking the icon up in the icon themes takes longer than building the
-    // window: let the window appear first and its icon follow at once.
-    QMetaObject::invokeMethod(this, [this] {
-        const QIcon Stock = QIcon::fromTheme(QStringLiteral("application-x-executable"),
-                                             style()->standardIcon(QStyle::SP_FileIcon));
-        // Desktops show a window's icon small; a theme's largest pictures
-        // (up to 512 x 512) would only cost memory.
-        QIcon Icon;
-        for (const int Size : {16, 24, 32, 48})
-            Icon.addPixmap(Stock.pixmap(Size));
-        setWindowIcon(Icon);
-    }, Qt::QueuedConnection);
+    // The first paint is the finished window, its date and focus included,
+    // and is sent to the screen as it ends. Reading an icon costs more than
+    // the frame: it follows once the frame is out.
+    QMetaObject::invokeMethod(this, [this] { setWindowIcon(ApplicationIcon(*style())); }, Qt::QueuedConnection);
 }
 
 void TApplication::RefreshRegionalSettings()
