@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -58,16 +59,19 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* Event) override
     {
         if (!FPainted) {
             FPainted = true;
             if (Application)
                 Application->FormPainted(FForm);
         }
+        // A press repaints a button or a few texts far more often than the
+        // bars: only the images in the area to paint are drawn.
         QPainter Painter(this);
+        const QRegion& Area = Event->region();
         for (QObject* Child : children()) {
-            if (const auto* Image = dynamic_cast<const TImage*>(Child))
+            if (const auto* Image = dynamic_cast<const TImage*>(Child); Image && Area.intersects(Image->geometry()))
                 Image->Paint(Painter);
         }
     }

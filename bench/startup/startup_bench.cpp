@@ -5,7 +5,8 @@
 //   first painted pixel and to the finished window (every pixel as it settles,
 //   and the icon where the program sets one), and the peak resident set size;
 // - one press of "Расчитать": from the pointer button's release to the pixels
-//   that the press changes being on the screen.
+//   that the press changes being on the screen, the first in a process and
+//   later ones.
 // Times are medians over rounds in which the order of the programs rotates,
 // so that none profits from another's traces in caches.
 //
@@ -18,6 +19,7 @@
 #include "xlib_support.h"
 
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <chrono>
@@ -116,6 +118,8 @@ struct Program {
     std::string path;
     std::vector<std::string> arguments;
     bool setsIcon;
+    // Whether a second press with the same input would show the same result.
+    bool sameResultAgain;
 };
 
 // One run of a program: started, its window settled, then closed as a window
@@ -235,11 +239,11 @@ private:
     bool m_closed = false;
 };
 
-// The pointer, moved and pressed through XTEST; each call returns once the
-// server has taken the event.
-class Pointer {
+// The pointer and the keyboard through XTEST; each call returns once the
+// server has taken the events.
+class Input {
 public:
-    explicit Pointer(const std::string& display)
+    explicit Input(const std::string& display)
         : m_display(e2e::openDisplay(display))
     {
         int event = 0;
@@ -251,9 +255,9 @@ public:
             throw std::runtime_error("the X server has no XTEST extension");
         }
     }
-    ~Pointer() { XCloseDisplay(m_display); }
-    Pointer(const Pointer&) = delete;
-    Pointer& operator=(const Pointer&) = delete;
+    ~Input() { XCloseDisplay(m_display); }
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
 
     void moveTo(int x, int y)
     {
@@ -263,6 +267,18 @@ public:
     void button(bool down)
     {
         XTestFakeButtonEvent(m_display, 1, down ? True : False, CurrentTime);
+        XSync(m_display, False);
+    }
+    void click()
+    {
+        button(true);
+        button(false);
+    }
+    void key(KeySym symbol)
+    {
+        const KeyCode code = XKeysymToKeycode(m_display, symbol);
+        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, code, False, CurrentTime);
         XSync(m_display, False);
     }
 
@@ -290,29 +306,57 @@ void startOnce(XConnection& connection, const Program& program, const std::vecto
     samples.rss.push_back(run.close());
 }
 
-// "Расчитать" of the program and the push button of the yardstick stand at the same place.
+// "Расчитать" of the program and the push button of the yardstick stand at the
+// same place; the day of the program's target date at the start of its picker.
 constexpr e2e::Rect kButton{344, 184, 75, 25};
+constexpr e2e::Rect kTargetDay{210, 34, 14, 17};
+// Presses per run: the first in a process meets its first texts; the later
+// ones show what a press costs once the window is warm.
+constexpr int kPressesPerRun = 4;
 
-double pressOnce(XConnection& connection, Pointer& pointer, const Program& program,
-                 const std::vector<std::string>& environment)
+struct PressSamples {
+    std::vector<double> first;
+    std::vector<double> later;
+};
+
+// Clicks at the centre of a client-area rectangle and waits for the window to settle.
+void clickAt(XConnection& connection, Input& input, const Run& run, const e2e::Rect& area)
+{
+    const auto [left, top] = run.origin();
+    input.moveTo(left + area.x + area.width / 2, top + area.y + area.height / 2);
+    input.click();
+    if (!connection.waitForStill(run.window(), run.client(), kQuiet, kTimeout))
+        run.fail("did not settle after a click");
+}
+
+void pressRun(XConnection& connection, Input& input, const Program& program,
+              const std::vector<std::string>& environment, PressSamples& samples)
 {
     Run run(connection, program, environment);
     const auto [left, top] = run.origin();
-    pointer.moveTo(left + kButton.x + kButton.width / 2, top + kButton.y + kButton.height / 2);
-    pointer.button(true);
-    // The button shows itself pressed; the press alone computes nothing.
-    if (!connection.waitForStill(run.window(), run.client(), kQuiet, kTimeout))
-        run.fail("did not settle with the button held");
-    const e2e::Image before = connection.capture(run.window(), run.client());
-    pointer.button(false);
-    const Clock::time_point released = Clock::now();
-    const std::vector<XConnection::Frame> frames
-        = connection.recordUntilStill(run.window(), run.client(), kQuiet, kTimeout);
-    if (frames.empty() || frames.back().image == before)
-        run.fail("showed nothing new after the click");
-    const double ms = millisecondsBetween(released, Run::settledAt(frames));
+    for (int press = 0; press < kPressesPerRun; ++press) {
+        if (press > 0 && program.sameResultAgain) {
+            // The same dates would show the same result: move the target on a day.
+            clickAt(connection, input, run, kTargetDay);
+            input.key(XK_Up);
+            if (!connection.waitForStill(run.window(), run.client(), kQuiet, kTimeout))
+                run.fail("did not settle after a change of date");
+        }
+        input.moveTo(left + kButton.x + kButton.width / 2, top + kButton.y + kButton.height / 2);
+        input.button(true);
+        // The button shows itself pressed; the press alone computes nothing.
+        if (!connection.waitForStill(run.window(), run.client(), kQuiet, kTimeout))
+            run.fail("did not settle with the button held");
+        const e2e::Image before = connection.capture(run.window(), run.client());
+        input.button(false);
+        const Clock::time_point released = Clock::now();
+        const std::vector<XConnection::Frame> frames
+            = connection.recordUntilStill(run.window(), run.client(), kQuiet, kTimeout);
+        if (frames.empty() || frames.back().image == before)
+            run.fail("showed nothing new after the click");
+        (press == 0 ? samples.first : samples.later).push_back(millisecondsBetween(released, Run::settledAt(frames)));
+    }
     run.close();
-    return ms;
 }
 
 // The program's own users' locale where it is installed.
@@ -351,7 +395,7 @@ int main(int argc, char** argv)
     try {
         e2e::VirtualDisplay display;
         XConnection connection(display.name());
-        Pointer pointer(display.name());
+        Input input(display.name());
 
         const e2e::TemporaryDirectory home;
         const std::filesystem::path runtime = home.path() / "runtime";
@@ -366,21 +410,21 @@ int main(int argc, char** argv)
         environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + buses.address());
 
         const std::vector<Program> programs{
-            {"biorhythms", BIO_PROGRAM, {}, true},
-            {"one label", BIO_LABEL_WINDOW, {}, false},
-            {"bare_window", BIO_BARE_WINDOW, {}, false},
+            {"biorhythms", BIO_PROGRAM, {}, true, true},
+            {"one label", BIO_LABEL_WINDOW, {}, false, false},
+            {"bare_window", BIO_BARE_WINDOW, {}, false, false},
         };
         const std::vector<Program> pressed{
-            {"biorhythms", BIO_PROGRAM, {}, true},
-            {"button+label", BIO_LABEL_WINDOW, {"button"}, false},
+            {"biorhythms", BIO_PROGRAM, {}, true, true},
+            {"button+label", BIO_LABEL_WINDOW, {"button"}, false, false},
         };
 
         std::vector<StartSamples> starts(programs.size());
-        std::vector<std::vector<double>> presses(pressed.size());
+        std::vector<PressSamples> presses(pressed.size());
         for (int round = -1; round < rounds; ++round) {
             // Round -1 warms the caches and is not counted.
             std::vector<StartSamples> warm(programs.size());
-            std::vector<std::vector<double>> warmPresses(pressed.size());
+            std::vector<PressSamples> warmPresses(pressed.size());
             const bool counted = round >= 0;
             const std::size_t shift = counted ? static_cast<std::size_t>(round) : 0;
             for (std::size_t i = 0; i < programs.size(); ++i) {
@@ -389,8 +433,7 @@ int main(int argc, char** argv)
             }
             for (std::size_t i = 0; i < pressed.size(); ++i) {
                 const std::size_t p = (i + shift) % pressed.size();
-                (counted ? presses[p] : warmPresses[p])
-                    .push_back(pressOnce(connection, pointer, pressed[p], environment));
+                pressRun(connection, input, pressed[p], environment, counted ? presses[p] : warmPresses[p]);
             }
         }
         const double resolution = captureMs(connection, programs.front(), environment);
@@ -424,11 +467,16 @@ int main(int argc, char** argv)
                     finishedRatio, finishedRatio <= 1.10 ? "met" : "MISSED", rssDelta,
                     rssDelta <= 1.5 ? "met" : "MISSED");
 
-        std::printf("\nOne press, from the pointer button's release to the settled pixels; medians of %d rounds\n",
-                    rounds);
+        std::printf("\nOne press, from the pointer button's release to the settled pixels, ms; medians of %d\n"
+                    "rounds, each the first press in a process and %d later presses\n",
+                    rounds, kPressesPerRun - 1);
+        std::printf("%-14s %10s %10s\n", "", "first", "later");
         for (std::size_t p = 0; p < pressed.size(); ++p)
-            std::printf("%-14s %8.2f ms\n", pressed[p].name, median(presses[p]));
-        std::printf("biorhythms / button+label: %.2f x\n", median(presses[0]) / median(presses[1]));
+            std::printf("%-14s %10.2f %10.2f\n", pressed[p].name, median(presses[p].first),
+                        median(presses[p].later));
+        std::printf("biorhythms / button+label: first %.2f x, later %.2f x\n",
+                    median(presses[0].first) / median(presses[1].first),
+                    median(presses[0].later) / median(presses[1].later));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "startup_bench: %s\n", error.what());
         return 1;

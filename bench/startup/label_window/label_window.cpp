@@ -1,8 +1,8 @@
 // A window where the program's window stands with one label of Cyrillic text,
 // its font set up as the program sets up its own: the bitmap MS Sans Serif
 // from its file, 13 pixels, no antialiasing. With the argument "button" it also
-// has a push button where "Расчитать" stands, which puts a result text into
-// the label.
+// has a push button where "Расчитать" stands, which puts a new result text
+// into the label on every press.
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -31,8 +31,9 @@ int main(int argc, char** argv)
     if (withButton) {
         auto* button = new QPushButton(QStringLiteral("Расчитать"), &window);
         button->setGeometry(344, 184, 75, 25);
-        QObject::connect(button, &QPushButton::clicked, label, [label] {
-            label->setText(QStringLiteral("Количество дней между датами 16412"));
+        // Every press shows a new text, as the program's does after a change of date.
+        QObject::connect(button, &QPushButton::clicked, label, [label, presses = 0]() mutable {
+            label->setText(QStringLiteral("Количество дней между датами %1").arg(16412 + presses++));
             label->adjustSize();
         });
     }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include <vector>
 
 struct _XDisplay;
+struct _XImage;
 union _XEvent;
 
 namespace e2e {
@@ -100,6 +102,10 @@ private:
     void handle(const _XEvent& event);
     std::optional<Rgb> pixel(WindowId window, int x, int y);
     unsigned long atom(const char* name);
+    // The pixels of area read into shared memory (MIT-SHM), which spares the
+    // copy through the socket; nullptr where the server cannot do that.
+    _XImage* sharedCapture(WindowId window, const Rect& area);
+    void releaseShared();
 
     _XDisplay* m_display = nullptr;
     WindowId m_root = 0;
@@ -108,6 +114,9 @@ private:
     std::map<WindowId, std::optional<pid_t>> m_owners;
     std::set<long> m_pingAnswers;
     long m_lastPing = 0;
+    struct SharedImage;
+    bool m_sharedMemory = false;
+    std::unique_ptr<SharedImage> m_shared;
 };
 
 }
