@@ -2,8 +2,9 @@
 // server with a session bus and the accessibility bus running, as on a
 // desktop:
 // - start-up: from spawning the process to its window being mapped, to the
-//   first painted pixel and to the finished window (every pixel as it settles,
-//   and the icon where the program sets one), and the peak resident set size;
+//   first painted pixel, to every pixel as it settles, to the icon where the
+//   program sets one, and to the finished window (the later of the two); the
+//   peak resident set size;
 // - one press of "Расчитать": from the pointer button's release to the pixels
 //   that the press changes being on the screen, the first in a process and
 //   later ones.
@@ -184,6 +185,8 @@ public:
             return std::nullopt;
         return millisecondsBetween(m_started, *m_icon);
     }
+    // When the pixels first showed what they settled on.
+    double settledMs() const { return millisecondsBetween(m_started, settledAt(m_startFrames)); }
     // The later of the settled pixels and the icon.
     double finishedMs() const
     {
@@ -289,6 +292,7 @@ private:
 struct StartSamples {
     std::vector<double> mapped;
     std::vector<double> firstPixel;
+    std::vector<double> settled;
     std::vector<double> finished;
     std::vector<double> icon;
     std::vector<double> rss;
@@ -300,6 +304,7 @@ void startOnce(XConnection& connection, const Program& program, const std::vecto
     Run run(connection, program, environment);
     samples.mapped.push_back(run.mappedMs());
     samples.firstPixel.push_back(run.firstPixelMs());
+    samples.settled.push_back(run.settledMs());
     samples.finished.push_back(run.finishedMs());
     if (const std::optional<double> icon = run.iconMs())
         samples.icon.push_back(*icon);
@@ -442,16 +447,17 @@ int main(int argc, char** argv)
                     "medians of %d rounds in rotated order after one warm-up round, ms from spawning\n"
                     "(one reading of the window takes %.2f ms)\n",
                     display.name().c_str(), locale.c_str(), rounds, resolution);
-        std::printf("%-14s %10s %12s %10s %14s %8s\n", "", "mapped", "first pixel", "finished", "peak RSS (MiB)",
-                    "icon");
+        std::printf("%-14s %8s %12s %8s %8s %10s %15s\n", "", "mapped", "first pixel", "pixels", "icon", "finished",
+                    "peak RSS (MiB)");
         for (std::size_t p = 0; p < programs.size(); ++p) {
             const StartSamples& s = starts[p];
-            std::printf("%-14s %10.1f %12.1f %10.1f %14.1f", programs[p].name, median(s.mapped),
-                        median(s.firstPixel), median(s.finished), median(s.rss));
+            std::printf("%-14s %8.1f %12.1f %8.1f", programs[p].name, median(s.mapped), median(s.firstPixel),
+                        median(s.settled));
             if (s.icon.empty())
-                std::printf(" %8s\n", "-");
+                std::printf(" %8s", "-");
             else
-                std::printf(" %8.1f\n", median(s.icon));
+                std::printf(" %8.1f", median(s.icon));
+            std::printf(" %10.1f %15.1f\n", median(s.finished), median(s.rss));
         }
         for (std::size_t p = 1; p < programs.size(); ++p) {
             std::printf("biorhythms / %s: mapped %.2f x, first pixel %.2f x, finished %.2f x, peak RSS %+.1f MiB\n",
