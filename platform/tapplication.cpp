@@ -269,8 +269,9 @@ void TApplication::FormPainted(TForm* Form)
     if (FIconLoaded || Form != FMainForm)
         return;
     FIconLoaded = true;
-    // Reading the icon's pictures and handing them to the desktop takes time:
-    // let the window appear first and its icon follow at once.
+    // The first paint is the finished window, its date and focus included,
+    // and is sent to the screen as it ends. Reading an icon costs more than
+    // the frame: it follows once the frame is out.
     QMetaObject::invokeMethod(this, [this] { setWindowIcon(ApplicationIcon()); }, Qt::QueuedConnection);
 }
 

@@ -9,11 +9,14 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -21,6 +24,9 @@
 #include <xcb/xcb.h>
 
 namespace {
+
+// How long the first paint waits for the focus that the program asked for.
+constexpr std::chrono::milliseconds FocusWait{40};
 
 constexpr const char* BitmapSansSerif = "/usr/share/wine/fonts/ms_sans_serif.ttf";
 constexpr const char* ScalableSansSerif = "/usr/share/wine/fonts/tahoma.ttf";
@@ -81,16 +87,19 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* Event) override
     {
         if (!FPainted) {
             FPainted = true;
             if (Application)
                 Application->FormPainted(FForm);
         }
+        // A press repaints a button or a few texts far more often than the
+        // bars: only the images in the area to paint are drawn.
         QPainter Painter(this);
+        const QRegion& Area = Event->region();
         for (QObject* Child : children()) {
-            if (const auto* Image = dynamic_cast<const TImage*>(Child))
+            if (const auto* Image = dynamic_cast<const TImage*>(Child); Image && Area.intersects(Image->geometry()))
                 Image->Paint(Painter);
         }
     }
@@ -322,14 +331,14 @@ bool TForm::event(QEvent* Event)
 {
     switch (Event->type()) {
     case QEvent::WindowActivate:
-        // Activation runs once per run: later returns of the focus (another
-        // application, a message box, the drop-down calendar) change nothing.
-        if (!FActivated) {
-            FActivated = true;
-            CallHandler(FOnActivate, this);
-        }
+        Activate();
         break;
     case QEvent::Show:
+        // The native window exists from here on; its first exposure comes later.
+        if (!FFirstExposed && windowHandle())
+            windowHandle()->installEventFilter(this);
+        FitFrame();
+        break;
     case QEvent::Move:
     case QEvent::Resize:
         FitFrame();
@@ -381,8 +390,56 @@ void TForm::changeEvent(QEvent* Event)
             this, [this, Maximised] { setWindowState(windowState() & ~Maximised); }, Qt::QueuedConnection);
 }
 
+// Activation runs once per run, when the window is first exposed or first
+// takes the focus, whichever comes first; a window started minimised is first
+// exposed when it is restored. Later returns of the focus (another
+// application, a message box, the drop-down calendar) change nothing.
+void TForm::Activate()
+{
+    if (FActivated)
+        return;
+    FActivated = true;
+    CallHandler(FOnActivate, this);
+    ReleaseExposure();
+}
+
+// The first exposure paints the first frame, so the handler runs before it,
+// whether or not the window system ever gives this window the focus. On X the
+// focus that the program asks for at start follows the mapping within a round
+// trip or two: the first paint waits a moment for it, so that the first frame
+// shows the focus as well. Whether the exposure is held back.
+bool TForm::HoldFirstExposure()
+{
+    if (FExposureHeld)
+        return true;
+    if (!FActivated && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        FExposureHeld = true;
+        QTimer::singleShot(FocusWait, this, [this] { Activate(); });
+        return true;
+    }
+    Activate();
+    FFirstExposed = true;
+    windowHandle()->removeEventFilter(this);
+    return false;
+}
+
+void TForm::ReleaseExposure()
+{
+    if (!FExposureHeld)
+        return;
+    FExposureHeld = false;
+    FFirstExposed = true;
+    QWindow* const Native = windowHandle();
+    Native->removeEventFilter(this);
+    // Posted: the activation gives the focus to a control only after it has
+    // told the window.
+    QCoreApplication::postEvent(Native, new QExposeEvent(QRect(QPoint(), Native->size())));
+}
+
 bool TForm::eventFilter(QObject* Watched, QEvent* Event)
 {
+    if (Watched == windowHandle())
+        return Event->type() == QEvent::Expose && windowHandle()->isExposed() && HoldFirstExposure();
     if (Watched == FClient) {
         // However many controls changed, Qt delivers one layout request.
         if (Event->type() == QEvent::LayoutRequest)

@@ -99,6 +99,9 @@ private:
     TNotifyEvent FindHandler(std::string_view Name) const;
     void UpdateExtent();
     void FitFrame();
+    void Activate();
+    bool HoldFirstExposure();
+    void ReleaseExposure();
 
     QWidget* FClient;
     std::unique_ptr<TFrameWatch> FFrameWatch;
@@ -111,4 +114,6 @@ private:
     int FOuterTop;
     bool FActivated = false;
     QMargins FFittedFrame;
+    bool FExposureHeld = false;
+    bool FFirstExposed = false;
 };

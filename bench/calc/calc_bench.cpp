@@ -1,5 +1,6 @@
-// One press of "Расчитать" against the bare work it cannot avoid: three sines,
-// three "%10.1f" conversions and one integer to text.
+// One press of "Расчитать" against the bare work that it cannot avoid: the day
+// count, three sines in extended precision, three percentages to one decimal
+// from the exact binary value, and the day count to text; then the ratio.
 #include "biorhythm.h"
 
 #include <benchmark/benchmark.h>
@@ -8,6 +9,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <numbers>
+#include <string>
 
 namespace {
 
@@ -17,6 +21,7 @@ constexpr int Spread = 1024;                      // target days, so no call rep
 
 void CalculateBiorhythmsPerCall(benchmark::State& State)
 {
+    SetupNumericEnvironment();
     SetDecimalSeparator(U',');
     int Step = 0;
     for (auto _ : State) {
@@ -27,27 +32,57 @@ void CalculateBiorhythmsPerCall(benchmark::State& State)
 }
 BENCHMARK(CalculateBiorhythmsPerCall);
 
+// The same numbers into buffers on the stack: no prefixes, no padding, no
+// separator, no strings, no bar levels.
 void BareWorkFloor(benchmark::State& State)
 {
-    constexpr long double Radians[] = {0.2731L, 0.3590L, 0.1904L};   // a day's step in each cycle, in radians
+    SetupNumericEnvironment();
     int Step = 0;
     for (auto _ : State) {
-        const auto DayCount = static_cast<std::int64_t>(9592 + Step);
-        char Text[3][32];
-        for (int Cycle = 0; Cycle < 3; ++Cycle) {
-            const auto Percent = static_cast<double>(std::sin(Radians[Cycle] * static_cast<long double>(Step % 23)) * 100);
-            std::snprintf(Text[Cycle], sizeof Text[Cycle], "%10.1f", Percent);
+        const auto DayCount = static_cast<std::int64_t>(std::nearbyint((Target + Step) - Birth));
+        char Texts[3][24];
+        for (const TCycle Cycle : {cyPhysical, cyEmotional, cyIntellectual}) {
+            const auto Phase = static_cast<int>(DayCount % CycleInfo[Cycle].Period);
+            const long double Radians = CycleInfo[Cycle].DegreesPerDay * Phase * std::numbers::pi_v<long double> / 180;
+            const auto Percent = static_cast<double>(std::sin(Radians) * 100);
+            *std::to_chars(Texts[Cycle], Texts[Cycle] + sizeof Texts[Cycle] - 1, Percent, std::chars_format::fixed, 1)
+                 .ptr = '\0';
         }
-        char Count[20];
-        const auto End = std::to_chars(Count, Count + sizeof Count, DayCount).ptr;
-        benchmark::DoNotOptimize(Text);
+        char Count[21];
+        *std::to_chars(Count, Count + sizeof Count - 1, DayCount).ptr = '\0';
+        benchmark::DoNotOptimize(Texts);
         benchmark::DoNotOptimize(Count);
-        benchmark::DoNotOptimize(End);
         Step = (Step + 1) % Spread;
     }
 }
 BENCHMARK(BareWorkFloor);
 
+// The console's table, and the time per iteration of each benchmark for the ratio.
+class TimesReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& Reports) override
+    {
+        for (const Run& Report : Reports)
+            Times[Report.benchmark_name()] = Report.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(Reports);
+    }
+
+    std::map<std::string, double> Times;
+};
+
 }
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    TimesReporter Reporter;
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    benchmark::Shutdown();
+    const auto Press = Reporter.Times.find("CalculateBiorhythmsPerCall");
+    const auto Floor = Reporter.Times.find("BareWorkFloor");
+    if (Press != Reporter.Times.end() && Floor != Reporter.Times.end() && Floor->second > 0)
+        std::printf("one press / bare work: %.2f x\n", Press->second / Floor->second);
+    return 0;
+}

@@ -7,6 +7,8 @@
 #include "window_oracle.h"
 #include "window_test.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -118,6 +120,36 @@ TEST_P(Calculation, RejectedTypedDateBringsUpTheErrorBoxAndKeepsTheTarget)
     run().click(oracle::kCalculateButton);
     ASSERT_TRUE(run().settle(oracle::kResultArea));
     EXPECT_TRUE(run().capture(oracle::kResultArea) == todays) << "the rejected text changed the target date";
+}
+
+// The first picture of the target picker that the window showed is the one it
+// shows once today's date has been typed into it and the focus has left it.
+TEST_P(Calculation, FirstPaintedFrameShowsTodayAsTarget)
+{
+    const e2e::Rect picker = oracle::kTargetPicker;
+    const auto fullyPainted = [&](const e2e::Image& frame) {
+        for (int y = picker.y; y < picker.y + picker.height; ++y) {
+            for (int x = picker.x; x < picker.x + picker.width; ++x) {
+                if (frame.at(x, y) == e2e::XConnection::kUnpainted)
+                    return false;
+            }
+        }
+        return true;
+    };
+    const std::vector<e2e::Image>& frames = run().startFrames();
+    const auto first = std::find_if(frames.begin(), frames.end(), fullyPainted);
+    ASSERT_NE(first, frames.end()) << "the target picker was never painted whole";
+
+    typeTargetDate(typedDate(GetParam(), startDay()));
+    run().pressKeys({"Tab"});
+    ASSERT_TRUE(run().settle(picker));
+    const e2e::Image typed = run().capture(picker);
+    if (midnightPassed())
+        GTEST_SKIP() << "the date changed while the test ran";
+    for (int y = 0; y < picker.height; ++y) {
+        for (int x = 0; x < picker.width; ++x)
+            ASSERT_EQ(first->at(picker.x + x, picker.y + y), typed.at(x, y)) << "at " << x << "," << y << " of the picker";
+    }
 }
 
 TEST_P(Calculation, AcceptedTypedDateChangesTheResult)

@@ -32,13 +32,17 @@ ProgramRun::ProgramRun(const std::string& locale, const std::vector<std::string>
     m_window = m_connection.waitForWindow(m_process.pid(), kStartTimeout);
     if (m_window == e2e::kNoWindow)
         throw std::runtime_error("the program mapped no window within 10 s; its output:\n" + m_process.output());
-    if (!m_connection.waitForFirstPaint(m_window, kStartTimeout))
-        throw std::runtime_error("the program's window was not painted within 10 s; its output:\n"
-                                 + m_process.output());
     m_geometry = m_connection.geometry(m_window);
     const e2e::Rect client{0, 0, m_geometry.width, m_geometry.height};
+    for (e2e::XConnection::Frame& frame : m_connection.recordUntilStill(m_window, client, kQuiet, kStartTimeout))
+        m_startFrames.push_back(std::move(frame.image));
+    if (m_startFrames.empty())
+        throw std::runtime_error("the program's window was not painted and at rest within 10 s; its output:\n"
+                                 + m_process.output());
+    // Still, and every event before the ping taken: at rest unless the picture moved since.
     if (!m_connection.ping(m_window, kReactionTimeout)
-        || !m_connection.waitForStill(m_window, client, kQuiet, kReactionTimeout))
+        || (m_connection.capture(m_window, client) != m_startFrames.back()
+            && !m_connection.waitForStill(m_window, client, kQuiet, kReactionTimeout)))
         throw std::runtime_error("the program's window did not come to rest; its output:\n" + m_process.output());
     m_background = m_connection.capture(m_window, {oracle::kBackgroundX, oracle::kBackgroundY, 1, 1}).at(0, 0);
 }

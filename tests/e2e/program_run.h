@@ -34,6 +34,9 @@ public:
     e2e::WindowId window() const { return m_window; }
     // The window's background colour, read from an empty spot once painted.
     e2e::Rgb background() const { return m_background; }
+    // Every distinct picture of the client area from the window's mapping
+    // until it first came to rest; the last is the settled window.
+    const std::vector<e2e::Image>& startFrames() const { return m_startFrames; }
 
     // The pixels of a client-area rectangle.
     e2e::Image capture(const e2e::Rect& area);
@@ -65,5 +68,6 @@ private:
     e2e::ChildProcess m_process;
     e2e::WindowId m_window = e2e::kNoWindow;
     e2e::Rect m_geometry;
+    std::vector<e2e::Image> m_startFrames;
     e2e::Rgb m_background;
 };

@@ -82,6 +82,32 @@ TEST_P(ProgramWindow, ButtonBevelsFillTheirRectanglesAndTheFocusedOneIsFramed)
     EXPECT_TRUE(lighter(focused.at(1, 1))) << "the bevel inside the frame: " << focused.at(1, 1);
 }
 
+// The user never sees a date or a focus that the program did not mean to
+// show: every pixel that any picture since the mapping showed is either still
+// unpainted or already the settled window's.
+TEST_P(ProgramWindow, FirstPaintedFrameIsTheSettledWindow)
+{
+    const std::vector<e2e::Image>& frames = run().startFrames();
+    const e2e::Image& settled = frames.back();
+    int painted = 0;
+    for (std::size_t index = 0; index < frames.size(); ++index) {
+        const e2e::Image& frame = frames[index];
+        bool any = false;
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x) {
+                const e2e::Rgb colour = frame.at(x, y);
+                if (colour == e2e::XConnection::kUnpainted)
+                    continue;
+                any = true;
+                ASSERT_EQ(colour, settled.at(x, y))
+                    << "picture " << index << " of " << frames.size() << " at " << x << "," << y;
+            }
+        }
+        painted += any ? 1 : 0;
+    }
+    EXPECT_GE(painted, 1);
+}
+
 TEST_P(ProgramWindow, ExitButtonEndsTheProgramWithExitCodeZero)
 {
     run().click(oracle::kExitButton);

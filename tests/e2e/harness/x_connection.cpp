@@ -5,12 +5,18 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#ifdef BIO_HARNESS_XSHM
+#include <X11/extensions/XShm.h>
+#endif
 
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <cstring>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <thread>
 
 namespace e2e {
@@ -78,12 +84,91 @@ XConnection::XConnection(const std::string& displayName)
     XClearWindow(m_display, m_root);
     // Substructure: windows being mapped. Structure: Qt answers _NET_WM_PING to that mask.
     XSelectInput(m_display, m_root, SubstructureNotifyMask | StructureNotifyMask);
+#ifdef BIO_HARNESS_XSHM
+    m_sharedMemory = XShmQueryExtension(m_display);
+#endif
     XSync(m_display, False);
 }
 
 XConnection::~XConnection()
 {
+    releaseShared();
     XCloseDisplay(m_display);
+}
+
+// An image whose pixels live in a segment of shared memory that the server
+// has attached; Xlib keeps a pointer to the segment's description.
+#ifdef BIO_HARNESS_XSHM
+struct XConnection::SharedImage {
+    XShmSegmentInfo segment{};
+    XImage* image = nullptr;
+};
+#else
+struct XConnection::SharedImage {};
+#endif
+
+void XConnection::releaseShared()
+{
+#ifdef BIO_HARNESS_XSHM
+    if (!m_shared)
+        return;
+    XShmDetach(m_display, &m_shared->segment);
+    XSync(m_display, False);
+    m_shared->image->data = nullptr;   // the segment's, not Xlib's to free
+    XDestroyImage(m_shared->image);
+    ::shmdt(m_shared->segment.shmaddr);
+    m_shared.reset();
+#endif
+}
+
+XImage* XConnection::sharedCapture(Window window, const Rect& area)
+{
+    if (!m_sharedMemory)
+        return nullptr;
+#ifdef BIO_HARNESS_XSHM
+    if (!m_shared || m_shared->image->width != area.width || m_shared->image->height != area.height) {
+        releaseShared();
+        auto shared = std::make_unique<SharedImage>();
+        XShmSegmentInfo& segment = shared->segment;
+        XImage* image = XShmCreateImage(m_display, DefaultVisual(m_display, DefaultScreen(m_display)), 24, ZPixmap,
+                                        nullptr, &segment, static_cast<unsigned>(area.width),
+                                        static_cast<unsigned>(area.height));
+        if (!image) {
+            m_sharedMemory = false;
+            return nullptr;
+        }
+        segment.shmid = ::shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * image->height,
+                                 IPC_CREAT | 0600);
+        void* memory = segment.shmid < 0 ? reinterpret_cast<void*>(-1) : ::shmat(segment.shmid, nullptr, 0);
+        bool attached = memory != reinterpret_cast<void*>(-1);
+        if (attached) {
+            segment.shmaddr = image->data = static_cast<char*>(memory);
+            segment.readOnly = False;
+            attached = XShmAttach(m_display, &segment) && XSync(m_display, False);
+        }
+        // Gone once both sides have let go of it.
+        if (segment.shmid >= 0)
+            ::shmctl(segment.shmid, IPC_RMID, nullptr);
+        if (!attached) {
+            image->data = nullptr;
+            XDestroyImage(image);
+            if (memory != reinterpret_cast<void*>(-1))
+                ::shmdt(memory);
+            m_sharedMemory = false;
+            return nullptr;
+        }
+        shared->image = image;
+        m_shared = std::move(shared);
+    }
+    if (!XShmGetImage(m_display, window, m_shared->image, area.x, area.y, AllPlanes))
+        throw std::runtime_error("cannot read the pixels " + std::to_string(area.width) + "x"
+                                 + std::to_string(area.height) + " of window " + std::to_string(window));
+    return m_shared->image;
+#else
+    (void)window;
+    (void)area;
+    return nullptr;
+#endif
 }
 
 Atom XConnection::atom(const char* name)
@@ -235,9 +320,37 @@ bool XConnection::waitForChange(Window window, const Rect& area, const Image& be
     }
 }
 
+std::vector<XConnection::Frame> XConnection::recordUntilStill(Window window, const Rect& area,
+                                                              std::chrono::milliseconds quiet,
+                                                              std::chrono::milliseconds timeout,
+                                                              const std::function<bool()>& ready)
+{
+    const auto deadline = Clock::now() + timeout;
+    std::vector<Frame> frames;
+    for (;;) {
+        const auto now = Clock::now();
+        Image current = capture(window, area);
+        if (frames.empty() || current != frames.back().image)
+            frames.push_back({now, std::move(current)});
+        const Image& last = frames.back().image;
+        const bool painted = last.at(last.width() - 1, last.height() - 1) != kUnpainted;
+        const bool isReady = !ready || ready();
+        if (painted && isReady && now - frames.back().seen >= quiet)
+            return frames;
+        if (now >= deadline)
+            return {};
+    }
+}
+
 Rect XConnection::geometry(Window window)
 {
     return screenGeometry(m_display, window);
+}
+
+bool XConnection::hasProperty(Window window, const char* name)
+{
+    PropertyData property;
+    return readProperty(m_display, window, atom(name), property);
 }
 
 std::string XConnection::textProperty(Window window, const char* name)
@@ -303,17 +416,27 @@ void XConnection::setResources(const std::string& resources)
 
 Image XConnection::capture(Window window, const Rect& area)
 {
-    XImage* image = XGetImage(m_display, window, area.x, area.y, static_cast<unsigned>(area.width),
-                              static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+    XImage* const shared = sharedCapture(window, area);
+    XImage* image = shared ? shared
+                           : XGetImage(m_display, window, area.x, area.y, static_cast<unsigned>(area.width),
+                                       static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
     if (!image)
         throw std::runtime_error("cannot read the pixels " + std::to_string(area.width) + "x"
                                  + std::to_string(area.height) + " of window " + std::to_string(window));
     Image result(area.width, area.height);
+    // The frames of a start are read back to back: take 32-bit pixels directly.
+    const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
     for (int y = 0; y < area.height; ++y) {
-        for (int x = 0; x < area.width; ++x)
-            result.set(x, y, fromPixel(XGetPixel(image, x, y)));
+        const char* row = image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line;
+        for (int x = 0; x < area.width; ++x) {
+            std::uint32_t word = 0;
+            if (direct)
+                std::memcpy(&word, row + 4 * x, sizeof word);
+            result.set(x, y, fromPixel(direct ? word : XGetPixel(image, x, y)));
+        }
     }
-    XDestroyImage(image);
+    if (!shared)
+        XDestroyImage(image);
     return result;
 }
 

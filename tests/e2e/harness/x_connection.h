@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@
 #include <vector>
 
 struct _XDisplay;
+struct _XImage;
 union _XEvent;
 
 namespace e2e {
@@ -62,6 +64,21 @@ public:
     // Whether area differs from before within timeout.
     bool waitForChange(WindowId window, const Rect& area, const Image& before, std::chrono::milliseconds timeout);
 
+    // One picture of an area as it was seen, and when it was first seen.
+    struct Frame {
+        std::chrono::steady_clock::time_point seen;
+        Image image;
+    };
+    // Every distinct picture that area showed, read as fast as the server
+    // answers, from now until it has been painted (no pixel of kUnpainted at
+    // its bottom-right corner) and unchanged for quiet; empty if that does not
+    // happen within timeout. ready, if given, is asked on every pass and must
+    // hold as well. The last frame is the settled one.
+    std::vector<Frame> recordUntilStill(WindowId window, const Rect& area, std::chrono::milliseconds quiet,
+                                        std::chrono::milliseconds timeout, const std::function<bool()>& ready = {});
+    // Whether window has the property name, of any type.
+    bool hasProperty(WindowId window, const char* name);
+
     // The client area in root coordinates.
     Rect geometry(WindowId window);
     // A text property (WM_NAME, _NET_WM_NAME, ...) as UTF-8; empty if unset.
@@ -94,6 +111,10 @@ private:
     void handle(const _XEvent& event);
     std::optional<Rgb> pixel(WindowId window, int x, int y);
     unsigned long atom(const char* name);
+    // The pixels of area read into shared memory (MIT-SHM), which spares the
+    // copy through the socket; nullptr where the server cannot do that.
+    _XImage* sharedCapture(WindowId window, const Rect& area);
+    void releaseShared();
 
     // Pixels of the screen's TrueColor visual, any depth, as 8-bit RGB and back.
     Rgb fromPixel(unsigned long pixel) const;
@@ -107,6 +128,9 @@ private:
     std::map<WindowId, std::optional<pid_t>> m_owners;
     std::set<long> m_pingAnswers;
     long m_lastPing = 0;
+    struct SharedImage;
+    bool m_sharedMemory = false;
+    std::unique_ptr<SharedImage> m_shared;
 };
 
 }
