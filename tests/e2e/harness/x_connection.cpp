@@ -130,7 +130,10 @@ XImage* XConnection::sharedCapture(Window window, const Rect& area)
         releaseShared();
         auto shared = std::make_unique<SharedImage>();
         XShmSegmentInfo& segment = shared->segment;
-        XImage* image = XShmCreateImage(m_display, DefaultVisual(m_display, DefaultScreen(m_display)), 24, ZPixmap,
+        const int screen = DefaultScreen(m_display);
+        // The windows share the screen's depth: an image of another depth reads nothing right.
+        XImage* image = XShmCreateImage(m_display, DefaultVisual(m_display, screen),
+                                        static_cast<unsigned>(DefaultDepth(m_display, screen)), ZPixmap,
                                         nullptr, &segment, static_cast<unsigned>(area.width),
                                         static_cast<unsigned>(area.height));
         if (!image) {
