@@ -3,5 +3,5 @@
 
 #include <QIcon>
 
-// Names the pictures only: each size is read when the desktop first asks for it.
+// The small sizes, read as PNG without loading any image plugin.
 QIcon ApplicationIcon();
