@@ -6,12 +6,12 @@
 #include "regional.h"
 #include "rules.h"
 #include "tform.h"
+#include "tinputlock.h"
 
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPointer>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QStyle>
@@ -251,17 +251,10 @@ void TApplication::ShowException(std::string_view Message, QObject* Where)
     // A screen reader reads the message itself, not how it is laid out.
     if (auto* Label = Box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
         Label->setAccessibleName(Text);
-    // The window is disabled while the box is open, so that nothing presses its
-    // buttons, not even a screen reader; afterwards its focus is where it was.
-    QWidget* Client = Form ? Form->ClientArea() : nullptr;
-    const QPointer<QWidget> Focused = Form ? Form->focusWidget() : nullptr;
-    if (Client)
-        Client->setEnabled(false);
+    // Nothing presses the window's buttons while the box is open, not even a
+    // screen reader; the window looks as before.
+    const TInputLock Lock(Form ? Form->ClientArea() : nullptr);
     Box.exec();
-    if (Client)
-        Client->setEnabled(true);
-    if (Focused)
-        Focused->setFocus(Qt::OtherFocusReason);
 }
 
 void TApplication::FormPainted(TForm* Form)

@@ -152,6 +152,31 @@ TEST_P(Calculation, FirstPaintedFrameShowsTodayAsTarget)
     }
 }
 
+// Disabled under the box, the window keeps its look, also where the box lay
+// and uncovers it again; it only shows that the focus has left it.
+TEST_P(Calculation, WindowKeepsItsLookWhileTheErrorBoxIsOpen)
+{
+    ASSERT_TRUE(calculate());
+    e2e::XConnection& connection = run().connection();
+    const e2e::Rect client{0, 0, oracle::kClientArea.width, oracle::kClientArea.height};
+    connection.focus(e2e::kNoWindow);
+    ASSERT_TRUE(run().settle(client));
+    const e2e::Image unfocused = run().screenshot();
+
+    typeTargetDate("abc");
+    const e2e::WindowId box = waitForErrorBox();
+    ASSERT_NE(box, e2e::kNoWindow) << "no error box within 5 s of typing abc";
+    ASSERT_TRUE(connection.waitForFirstPaint(box, 5s));
+    connection.move(box, 0, oracle::kClientArea.y + oracle::kClientArea.height + 40);
+    ASSERT_TRUE(connection.ping(box, 5s) && run().settle(client));
+    EXPECT_TRUE(run().screenshot() == unfocused) << "the window looks different while the error box is open";
+
+    connection.focus(box);
+    ASSERT_TRUE(connection.ping(box, 5s));
+    run().pressKeys({"Return"});
+    ASSERT_TRUE(connection.waitForWindowGone(box, 5s)) << "the error box stayed open after Enter";
+}
+
 TEST_P(Calculation, AcceptedTypedDateChangesTheResult)
 {
     // A day in January 2000 whose bars differ from today's, so the change shows.

@@ -449,6 +449,12 @@ void XConnection::focus(Window window)
     XSync(m_display, False);
 }
 
+void XConnection::move(Window window, int x, int y)
+{
+    XMoveWindow(m_display, window, x, y);
+    XSync(m_display, False);
+}
+
 void XConnection::requestClose(Window window)
 {
     sendClientMessage(m_display, window, window, atom("WM_PROTOCOLS"),

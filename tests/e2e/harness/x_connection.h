@@ -90,12 +90,16 @@ public:
     // (the window is gone or the area is not on the screen).
     Image capture(WindowId window, const Rect& area);
 
-    // Gives window the keyboard focus, as a window manager would on a click.
+    // Gives window the keyboard focus, as a window manager would on a click;
+    // kNoWindow: no window has it, as when the user works in another program.
     void focus(WindowId window);
     // Gives window another size, as a window manager would when the user drags its border.
     void resize(WindowId window, int width, int height);
     // Sets the screen's resource database as xrdb stores it, e.g. "Xft.dpi:\t120\n".
     void setResources(const std::string& resources);
+    // Moves window's top-left corner to root coordinates x, y, as a window
+    // manager does when the user drags it by its caption bar.
+    void move(WindowId window, int x, int y);
     // Asks window to close, as a window manager's close button does (WM_DELETE_WINDOW).
     void requestClose(WindowId window);
     // Gives every character of text (UTF-8) that the keyboard lacks a key of its
