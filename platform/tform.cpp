@@ -64,12 +64,13 @@ QFont WindowFont(std::string_view Family, int Height, qreal DevicePixelRatio)
             DrawThroughGreyPath(BitmapSansSerif);
             return ApplicationFontFamily(BitmapSansSerif);
         }();
-        static const QString Scalable = ApplicationFontFamily(ScalableSansSerif);
         if (Pixels == 11 && DevicePixelRatio == 1 && !Bitmap.isEmpty()) {
             Font.setFamily(Bitmap);
             Font.setPixelSize(13);
             return Font;
         }
+        // Read only where it is drawn: a scalable face costs start-up time.
+        static const QString Scalable = ApplicationFontFamily(ScalableSansSerif);
         Font.setFamily(Scalable.isEmpty() ? QStringLiteral("sans-serif") : Scalable);
     } else {
         Font.setFamily(QString::fromUtf8(Family.data(), static_cast<qsizetype>(Family.size())));
