@@ -46,10 +46,6 @@ TDateTimePicker::TDateTimePicker(QWidget* Parent)
             FValue = ReplaceDatePart(FValue, {Date.year(), Date.month(), Date.day()});
     });
     lineEdit()->installEventFilter(this);
-    calendarWidget()->window()->installEventFilter(this);
-    FCalendarView = calendarWidget()->findChild<QAbstractItemView*>();
-    if (FCalendarView)
-        FCalendarView->installEventFilter(this);
 }
 
 int TDateTimePicker::HeightForFont(const QFont& Font)
@@ -213,7 +209,7 @@ void TDateTimePicker::wheelEvent(QWheelEvent* Event)
 
 void TDateTimePicker::ReportCalendarDay()
 {
-    if (!QAccessible::isActive() || !FCalendarView->hasFocus())
+    if (!QAccessible::isActive() || !FCalendarView || !FCalendarView->hasFocus())
         return;
     QAccessibleInterface* Table = QAccessible::queryAccessibleInterface(FCalendarView);
     if (!Table || !Table->tableInterface())
@@ -225,16 +221,41 @@ void TDateTimePicker::ReportCalendarDay()
     }
 }
 
-void TDateTimePicker::DropDown()
+QRect TDateTimePicker::ArrowButton() const
 {
-    // Qt drops its calendar down only from a press on the arrow button.
     QStyleOptionComboBox Option;
     Option.initFrom(this);
     Option.editable = true;
     Option.subControls = QStyle::SC_All;
-    const QPoint Arrow = style()->subControlRect(QStyle::CC_ComboBox, &Option, QStyle::SC_ComboBoxArrow, this).center();
+    return style()->subControlRect(QStyle::CC_ComboBox, &Option, QStyle::SC_ComboBoxArrow, this);
+}
+
+void TDateTimePicker::DropDown()
+{
+    // Qt drops its calendar down only from a press on the arrow button.
+    const QPoint Arrow = ArrowButton().center();
     QMouseEvent Press(QEvent::MouseButtonPress, Arrow, mapToGlobal(Arrow), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     mousePressEvent(&Press);
+}
+
+void TDateTimePicker::mousePressEvent(QMouseEvent* Event)
+{
+    if (Event->button() == Qt::LeftButton && ArrowButton().contains(Event->position().toPoint()))
+        WatchCalendar();
+    QDateEdit::mousePressEvent(Event);
+}
+
+// Building a month calendar costs more than the rest of the window: it is
+// made when it first drops down, and watched from then on.
+void TDateTimePicker::WatchCalendar()
+{
+    if (FCalendarWindow)
+        return;
+    FCalendarWindow = calendarWidget()->window();
+    FCalendarWindow->installEventFilter(this);
+    FCalendarView = calendarWidget()->findChild<QAbstractItemView*>();
+    if (FCalendarView)
+        FCalendarView->installEventFilter(this);
 }
 
 void TDateTimePicker::OpenTextEntry(const QString& Text, bool SelectAll)
@@ -257,7 +278,7 @@ void TDateTimePicker::OpenTextEntry(const QString& Text, bool SelectAll)
 
 bool TDateTimePicker::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == calendarWidget()->window()) {
+    if (Watched == FCalendarWindow && FCalendarWindow) {
         // The arrows in the calendar move the date at once; Esc takes back
         // every move made since it dropped down (see focusInEvent).
         if (Event->type() == QEvent::Show) {

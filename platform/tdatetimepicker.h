@@ -40,6 +40,7 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
     void wheelEvent(QWheelEvent* Event) override;
     bool focusNextPrevChild(bool Next) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -47,7 +48,9 @@ protected:
 private:
     void ShowValue();
     void TakeShortYear();
+    QRect ArrowButton() const;
     void DropDown();
+    void WatchCalendar();
     void ReportCalendarDay();
     void OpenTextEntry(const QString& Text, bool SelectAll);
     void CloseTextEntry(bool Convert);
@@ -63,6 +66,7 @@ private:
     bool FMovedOn = false;
     QDate FDateBeforeCalendar;
     bool FCalendarCancelled = false;
+    QWidget* FCalendarWindow = nullptr;
     QAbstractItemView* FCalendarView = nullptr;
     QLineEdit* FTextEntry = nullptr;
 };
