@@ -23,13 +23,13 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -94,11 +94,43 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeou
 // `-> xdg_toplevel@19.set_app_id("...")`.
 std::vector<std::string> requests(const std::string& log, const std::string& name)
 {
+    // Lines such as "-> xdg_toplevel@25.set_app_id("org.example.biorhythms")".
+    const auto isAll = [](std::string_view text, auto predicate) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [&](char c) { return predicate(c); });
+    };
     std::vector<std::string> found;
-    const std::regex request("-> xdg_[a-z]+@[0-9]+\\." + name + "\\(([^)]*)\\)");
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), request); it != std::sregex_iterator(); ++it)
-        found.push_back((*it)[1].str());
+    const std::string call = "." + name + "(";
+    for (std::size_t at = log.find("-> xdg_"); at != std::string::npos; at = log.find("-> xdg_", at + 1)) {
+        const std::size_t object = at + 7;
+        const std::size_t id = log.find('@', object);
+        const std::size_t open = id == std::string::npos ? id : log.find(call, id);
+        const std::size_t close = open == std::string::npos ? open : log.find(')', open);
+        if (close == std::string::npos)
+            break;
+        const std::string_view interface(log.data() + object, id - object);
+        const std::string_view number(log.data() + id + 1, open - id - 1);
+        if (isAll(interface, [](char c) { return c >= 'a' && c <= 'z'; })
+            && isAll(number, [](char c) { return c >= '0' && c <= '9'; })
+            && log.find('(', open + call.size()) > close)
+            found.push_back(log.substr(open + call.size(), close - open - call.size()));
+    }
     return found;
+}
+
+// The X window that weston's x11 output opened, from its line
+// "x11 output 1024x768, window id 2097153"; nullopt until it is there.
+std::optional<unsigned long> outputWindowId(const std::string& log)
+{
+    const std::size_t output = log.find("x11 output ");
+    const std::string marker = ", window id ";
+    const std::size_t id = output == std::string::npos ? output : log.find(marker, output);
+    if (id == std::string::npos)
+        return std::nullopt;
+    const std::size_t digits = id + marker.size();
+    const std::size_t end = log.find_first_not_of("0123456789", digits);
+    if (end == digits || end == std::string::npos)
+        return std::nullopt;
+    return std::stoul(log.substr(digits, end - digits));
 }
 
 // weston's settings for the tests, written into directory: a black
@@ -199,14 +231,12 @@ protected:
                                                   "--width=" + std::to_string(kOutputWidth),
                                                   "--height=" + std::to_string(kOutputHeight),
                                                   "--socket=" + std::string(kSocket), "--config=" + config.string()});
-        const std::regex outputWindow("x11 output [0-9]+x[0-9]+, window id ([0-9]+)");
         ASSERT_TRUE(waitFor(
             [&] {
-                std::smatch match;
-                const std::string log = m_weston->output();
-                if (!std::filesystem::exists(m_runtime.path() / kSocket) || !std::regex_search(log, match, outputWindow))
+                const std::optional<unsigned long> window = outputWindowId(m_weston->output());
+                if (!std::filesystem::exists(m_runtime.path() / kSocket) || !window)
                     return false;
-                m_output = std::stoul(match[1].str());
+                m_output = *window;
                 return true;
             },
             10s))
