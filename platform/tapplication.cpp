@@ -1,9 +1,6 @@
 #include "tapplication.h"
 
 #include "applicationicon.h"
-#include "biorhythm.h"
-#include "datetime.h"
-#include "regional.h"
 #include "rules.h"
 #include "tform.h"
 #include "tinputlock.h"
@@ -20,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -69,7 +67,7 @@ double ScaleFactor = 1;
 // pixels. Qt's own scaling would enlarge it a second time, its place and outer
 // size included, and stretch what it draws; a scale factor the desktop asks of
 // Qt counts as resolution instead.
-const char* PrepareQt(const char* Path)
+const char* PrepareQt(const char* ProgramName)
 {
     if (const char* Factor = std::getenv("QT_SCALE_FACTOR")) {
         const double Value = std::strtod(Factor, nullptr);
@@ -78,7 +76,7 @@ const char* PrepareQt(const char* Path)
         ::unsetenv("QT_SCALE_FACTOR");
     }
     ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
-    return Path;
+    return ProgramName;
 }
 
 // The error box's text as shown. The part of a message between its first and
@@ -130,21 +128,19 @@ double DesktopScaleFactor() noexcept
     return ScaleFactor;
 }
 
-detail::TApplicationArguments::TApplicationArguments(const char* ExecutablePath)
-    : Path(PrepareQt(ExecutablePath))
+detail::TApplicationArguments::TApplicationArguments(const char* ProgramName)
+    : Name(PrepareQt(ProgramName ? ProgramName : ""))
 {
-    Argv[0] = Path.data();
+    Argv[0] = Name.data();
     UseOnlyAGivenSessionBus();
 }
 
-TApplication::TApplication(const char* ExecutablePath)
-    : detail::TApplicationArguments(ExecutablePath)
+TApplication::TApplication(const char* ProgramName)
+    : detail::TApplicationArguments(ProgramName)
     , QApplication(Argc, Argv)
-    , FTitle(ApplicationTitle(Path))
+    , FTitle(ApplicationTitle(applicationFilePath().toStdString()))
 {
     Application = this;
-    SetupNumericEnvironment();
-    RefreshRegionalSettings();
 
     // The application name becomes the X11 class of the window, so the desktop
     // shows the title in its task list; the caption bar keeps the window's own text.
@@ -268,7 +264,7 @@ void TApplication::FormPainted(TForm* Form)
     QMetaObject::invokeMethod(this, [this] { setWindowIcon(ApplicationIcon()); }, Qt::QueuedConnection);
 }
 
-void TApplication::RefreshRegionalSettings()
+void TApplication::SettingsChanged()
 {
-    SetDecimalSeparator(LocaleDecimalSeparator());
+    CallHandler(FOnSettingsChanged, this);
 }

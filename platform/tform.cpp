@@ -445,7 +445,7 @@ bool TForm::event(QEvent* Event)
         break;
     case QEvent::LocaleChange:
         if (Application)
-            Application->RefreshRegionalSettings();
+            Application->SettingsChanged();
         break;
     default:
         break;
