@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,7 +151,12 @@ TApplication::TApplication(const char* ProgramName)
                      FTitle.c_str(), Screen->depth());
         std::exit(1);
     }
+    // Only the main window's closing ends the program (TForm::closeEvent),
+    // whatever other window is open then; Qt's count of the windows still
+    // open decides nothing.
     setQuitOnLastWindowClosed(false);
+    // The classic style draws the bevels, frames and sizes that the window's
+    // figures are made for; a desktop's own style would draw others.
     setStyle(QStyleFactory::create(QStringLiteral("Windows")));
 
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, SignalPipe) == 0) {

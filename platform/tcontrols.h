@@ -38,7 +38,6 @@ public:
     // A solid 10 x 20 picture of one colour, 0xRRGGBB.
     TImage(std::uint32_t Color, QWidget* Parent);
 
-    const QImage& Picture() const { return FPicture; }
     QRect geometry() const { return FGeometry; }
     void setGeometry(const QRect& Geometry);
     bool isVisible() const { return FVisible; }
