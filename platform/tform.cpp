@@ -204,11 +204,6 @@ QRect ScaledBounds(const TControlDescription& Row, const TScale& Scale, const QF
     return {Left, Top, Scale(Row.Left + Row.Width) - Left, Height};
 }
 
-QString FromUtf8(std::string_view Text)
-{
-    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
-}
-
 }
 
 // Qt reads a window's frame borders anew when the window manager changes them
