@@ -1,3 +1,6 @@
+#include "biorhythm.h"
+#include "datetime.h"
+#include "regional.h"
 #include "tapplication.h"
 #include "tdisplaywatch.h"
 #include "unit1.h"
@@ -6,21 +9,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <unistd.h>
 
 namespace {
-
-// The executable's own path, whatever name it was started under.
-std::string ExecutablePath(const char* Argv0)
-{
-    std::string Path(4096, '\0');
-    const ssize_t Length = ::readlink("/proc/self/exe", Path.data(), Path.size());
-    if (Length <= 0 || static_cast<std::size_t>(Length) >= Path.size())
-        return Argv0 ? Argv0 : "";
-    Path.resize(static_cast<std::size_t>(Length));
-    return Path;
-}
 
 bool HasDisplay()
 {
@@ -47,15 +37,26 @@ void ChooseWindowSystem()
     QGuiApplication::setDesktopFileName(QStringLiteral(BIO_APP_ID));
 }
 
+// The calculation rounds as it was designed to, and writes its percentages
+// with the decimal symbol of the user's number format, read again whenever
+// the regional settings change.
+void SetUpCalculation(TApplication& App)
+{
+    SetupNumericEnvironment();
+    const auto ReadDecimalSeparator = [](TObject*) { SetDecimalSeparator(LocaleDecimalSeparator()); };
+    ReadDecimalSeparator(&App);
+    App.SetOnSettingsChanged(ReadDecimalSeparator);
+}
+
 // Qt 6.4's Wayland client may deadlock while the application object takes
 // its connection down (the event thread waits for a read that never comes).
 // On Wayland the process therefore ends once the window has gone.
-void EndBeforeWaylandTeardown()
+void EndBeforeWaylandTeardown(int ExitCode)
 {
     if (QGuiApplication::platformName() != QLatin1String("wayland"))
         return;
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(ExitCode);
 }
 
 }
@@ -68,15 +69,14 @@ int main(int, char** Argv)
     }
     TDisplayWatch DisplayWatch("biorhythms");
     ChooseWindowSystem();
-    const std::string Path = ExecutablePath(Argv[0]);
-    TApplication App(Path.c_str());
+    TApplication App(Argv[0]);
     DisplayWatch.Opened();
+    SetUpCalculation(App);
+    int ExitCode = 0;
     {
-        TForm1 Window(&App);
-        Form1 = &Window;
-        App.Run();
-        Form1 = nullptr;
+        TForm1 Form1(&App);
+        ExitCode = App.Run();
     }
-    EndBeforeWaylandTeardown();
-    return 0;
+    EndBeforeWaylandTeardown(ExitCode);
+    return ExitCode;
 }

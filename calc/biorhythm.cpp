@@ -17,22 +17,28 @@ struct TUtf8Character {
     std::size_t Size;
 };
 
-constexpr TUtf8Character ToUtf8(char32_t C) noexcept
+TUtf8Character CurrentSeparator{{'.'}, 1};
+
+// The length of the UTF-8 sequence that Lead begins; 0 if it begins none.
+constexpr std::size_t SequenceLength(unsigned char Lead) noexcept
 {
-    if (C < 0x80)
-        return {{static_cast<char>(C)}, 1};
-    if (C < 0x800)
-        return {{static_cast<char>(0xC0 | (C >> 6)), static_cast<char>(0x80 | (C & 0x3F))}, 2};
-    if (C < 0x10000)
-        return {{static_cast<char>(0xE0 | (C >> 12)), static_cast<char>(0x80 | ((C >> 6) & 0x3F)),
-                 static_cast<char>(0x80 | (C & 0x3F))},
-                3};
-    return {{static_cast<char>(0xF0 | (C >> 18)), static_cast<char>(0x80 | ((C >> 12) & 0x3F)),
-             static_cast<char>(0x80 | ((C >> 6) & 0x3F)), static_cast<char>(0x80 | (C & 0x3F))},
-            4};
+    if (Lead < 0x80)
+        return 1;
+    if ((Lead & 0xE0) == 0xC0)
+        return 2;
+    if ((Lead & 0xF0) == 0xE0)
+        return 3;
+    return (Lead & 0xF8) == 0xF0 ? 4 : 0;
 }
 
-TUtf8Character CurrentSeparator = ToUtf8(U'.');
+// Whether Text is one character in UTF-8: a lead byte, then as many
+// continuation bytes as it announces.
+bool IsOneUtf8Character(std::string_view Text) noexcept
+{
+    return !Text.empty() && Text.size() == SequenceLength(static_cast<unsigned char>(Text.front()))
+        && std::all_of(Text.begin() + 1, Text.end(),
+                       [](char C) { return (static_cast<unsigned char>(C) & 0xC0) == 0x80; });
+}
 
 constexpr std::size_t FieldWidth = 10;   // characters, not bytes
 constexpr int SignificantDigits = 18;
@@ -172,8 +178,10 @@ TBiorhythmResult CalculateBiorhythms(TDateTime Birth, TDateTime Target)
     return Result;
 }
 
-void SetDecimalSeparator(char32_t Separator) noexcept
+void SetDecimalSeparator(std::string_view Separator) noexcept
 {
-    const bool Scalar = Separator <= 0x10FFFF && (Separator < 0xD800 || Separator > 0xDFFF);
-    CurrentSeparator = ToUtf8(Scalar ? Separator : U'.');
+    if (!IsOneUtf8Character(Separator))
+        Separator = ".";
+    std::copy(Separator.begin(), Separator.end(), CurrentSeparator.Bytes.begin());
+    CurrentSeparator.Size = Separator.size();
 }

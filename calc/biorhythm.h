@@ -52,6 +52,6 @@ std::string FormatPercent(TCycle Cycle, double Percent);
 // each cycle's phase, percentage, text and bar level.
 TBiorhythmResult CalculateBiorhythms(TDateTime Birth, TDateTime Target);
 
-// The separator FormatPercent writes; one Unicode scalar value, anything else
+// The separator FormatPercent writes: one character in UTF-8; any other text
 // gives ".". "." until set.
-void SetDecimalSeparator(char32_t Separator) noexcept;
+void SetDecimalSeparator(std::string_view Separator) noexcept;

@@ -5,10 +5,13 @@
 #include <QDate>
 #include <QLocale>
 
-char32_t LocaleDecimalSeparator()
+std::string LocaleDecimalSeparator()
 {
     const auto CodePoints = QLocale::system().decimalPoint().toUcs4();
-    return CodePoints.isEmpty() || CodePoints.front() == 0 ? U'.' : static_cast<char32_t>(CodePoints.front());
+    if (CodePoints.isEmpty() || CodePoints.front() == 0)
+        return ".";
+    const auto First = static_cast<char32_t>(CodePoints.front());
+    return QString::fromUcs4(&First, 1).toStdString();
 }
 
 TFormatSettings LocaleFormatSettings()

@@ -4,8 +4,11 @@
 #include "datetime.h"
 #include "typeddate.h"
 
-// The first character of the locale's decimal symbol; "." when it cannot be read.
-char32_t LocaleDecimalSeparator();
+#include <string>
+
+// The first character of the locale's decimal symbol in UTF-8; "." when it
+// cannot be read.
+std::string LocaleDecimalSeparator();
 
 // The short date order, the date and time separators and the AM/PM designators
 // that typed dates are read with.

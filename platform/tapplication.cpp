@@ -1,9 +1,6 @@
 #include "tapplication.h"
 
 #include "applicationicon.h"
-#include "biorhythm.h"
-#include "datetime.h"
-#include "regional.h"
 #include "rules.h"
 #include "tform.h"
 #include "tinputlock.h"
@@ -20,7 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
+#include <exception>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,7 +66,7 @@ double ScaleFactor = 1;
 // pixels. Qt's own scaling would enlarge it a second time, its place and outer
 // size included, and stretch what it draws; a scale factor the desktop asks of
 // Qt counts as resolution instead.
-const char* PrepareQt(const char* Path)
+const char* PrepareQt(const char* ProgramName)
 {
     if (const char* Factor = std::getenv("QT_SCALE_FACTOR")) {
         const double Value = std::strtod(Factor, nullptr);
@@ -78,7 +75,7 @@ const char* PrepareQt(const char* Path)
         ::unsetenv("QT_SCALE_FACTOR");
     }
     ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
-    return Path;
+    return ProgramName;
 }
 
 // The error box's text as shown. The part of a message between its first and
@@ -130,21 +127,19 @@ double DesktopScaleFactor() noexcept
     return ScaleFactor;
 }
 
-detail::TApplicationArguments::TApplicationArguments(const char* ExecutablePath)
-    : Path(PrepareQt(ExecutablePath))
+detail::TApplicationArguments::TApplicationArguments(const char* ProgramName)
+    : Name(PrepareQt(ProgramName ? ProgramName : ""))
 {
-    Argv[0] = Path.data();
+    Argv[0] = Name.data();
     UseOnlyAGivenSessionBus();
 }
 
-TApplication::TApplication(const char* ExecutablePath)
-    : detail::TApplicationArguments(ExecutablePath)
+TApplication::TApplication(const char* ProgramName)
+    : detail::TApplicationArguments(ProgramName)
     , QApplication(Argc, Argv)
-    , FTitle(ApplicationTitle(Path))
+    , FTitle(ApplicationTitle(applicationFilePath().toStdString()))
 {
     Application = this;
-    SetupNumericEnvironment();
-    RefreshRegionalSettings();
 
     // The application name becomes the X11 class of the window, so the desktop
     // shows the title in its task list; the caption bar keeps the window's own text.
@@ -156,7 +151,12 @@ TApplication::TApplication(const char* ExecutablePath)
                      FTitle.c_str(), Screen->depth());
         std::exit(1);
     }
+    // Only the main window's closing ends the program (TForm::closeEvent),
+    // whatever other window is open then; Qt's count of the windows still
+    // open decides nothing.
     setQuitOnLastWindowClosed(false);
+    // The classic style draws the bevels, frames and sizes that the window's
+    // figures are made for; a desktop's own style would draw others.
     setStyle(QStyleFactory::create(QStringLiteral("Windows")));
 
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, SignalPipe) == 0) {
@@ -268,7 +268,7 @@ void TApplication::FormPainted(TForm* Form)
     QMetaObject::invokeMethod(this, [this] { setWindowIcon(ApplicationIcon()); }, Qt::QueuedConnection);
 }
 
-void TApplication::RefreshRegionalSettings()
+void TApplication::SettingsChanged()
 {
-    SetDecimalSeparator(LocaleDecimalSeparator());
+    CallHandler(FOnSettingsChanged, this);
 }

@@ -5,10 +5,10 @@
 
 #include <QApplication>
 
-#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class QSocketNotifier;
 class TForm;
@@ -20,8 +20,8 @@ namespace detail {
 // Qt keeps a reference to argc for the application's lifetime; it must live
 // in a base that is constructed before QApplication.
 struct TApplicationArguments {
-    explicit TApplicationArguments(const char* ExecutablePath);
-    std::string Path;
+    explicit TApplicationArguments(const char* ProgramName);
+    std::string Name;
     int Argc = 1;
     char* Argv[2] = {nullptr, nullptr};
 };
@@ -29,8 +29,10 @@ struct TApplicationArguments {
 
 class TApplication : private detail::TApplicationArguments, public QApplication {
 public:
-    // Only the executable's path reaches Qt: no command-line option has any effect.
-    explicit TApplication(const char* ExecutablePath);
+    // ProgramName: the name the program was started under, the command line's
+    // first word. Only that reaches Qt: no command-line option has any effect.
+    // The title comes from the executable's own file, whatever its name.
+    explicit TApplication(const char* ProgramName);
     ~TApplication() override;
 
     const std::string& Title() const { return FTitle; }
@@ -47,8 +49,9 @@ public:
     // window is disabled while the box is open.
     void ShowException(std::string_view Message, QObject* Where = nullptr);
 
-    // Reads the decimal separator from the user's regional settings again.
-    void RefreshRegionalSettings();
+    // Called whenever the user's regional settings change.
+    void SetOnSettingsChanged(TNotifyEvent Handler) { FOnSettingsChanged = std::move(Handler); }
+    void SettingsChanged();
 
     // Called when a form has painted for the first time.
     void FormPainted(TForm* Form);
@@ -57,6 +60,7 @@ private:
     std::string FTitle;
     TForm* FMainForm = nullptr;
     QSocketNotifier* FSignalNotifier = nullptr;
+    TNotifyEvent FOnSettingsChanged;
     bool FIconLoaded = false;
 };
 

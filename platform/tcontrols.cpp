@@ -7,13 +7,9 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-namespace {
-
 QString FromUtf8(std::string_view Text)
 {
     return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
-}
-
 }
 
 TLabel::TLabel(QWidget* Parent)

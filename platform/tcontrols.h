@@ -11,6 +11,9 @@
 #include <string>
 #include <string_view>
 
+// A description's text, UTF-8, as Qt's string.
+QString FromUtf8(std::string_view Text);
+
 // A label that resizes itself to its text as one line, keeping its top-left
 // corner. Text is always plain: it is never read as markup.
 class TLabel : public QLabel {
@@ -38,7 +41,6 @@ public:
     // A solid 10 x 20 picture of one colour, 0xRRGGBB.
     TImage(std::uint32_t Color, QWidget* Parent);
 
-    const QImage& Picture() const { return FPicture; }
     QRect geometry() const { return FGeometry; }
     void setGeometry(const QRect& Geometry);
     bool isVisible() const { return FVisible; }

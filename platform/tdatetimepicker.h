@@ -31,7 +31,6 @@ public:
     // The value as the window's description gives it, time of day included.
     void SetInitialValue(TDateTime Value);
 
-    bool ParseInput() const { return FParseInput; }
     void SetParseInput(bool On) { FParseInput = On; }
     bool IsTextEntryOpen() const { return FTextEntry != nullptr; }
 

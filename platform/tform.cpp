@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
 #include <fontconfig/fontconfig.h>
 #include <xcb/xcb.h>
@@ -121,6 +122,88 @@ QObject* CreateControl(const TControlDescription& Row, QWidget* Parent)
     throw std::logic_error("unknown control class");
 }
 
+// A control as the client area places and shows it. It is of one of two
+// kinds, found once when the view is made: an image, which the area paints,
+// or a widget of its own. TObjectType: QObject, or const QObject to only read.
+template <class TObjectType>
+class TControlView {
+    template <class T>
+    using TAsConst = std::conditional_t<std::is_const_v<TObjectType>, const T, T>;
+
+public:
+    explicit TControlView(TObjectType* Control)
+        : FImage(dynamic_cast<TAsConst<TImage>*>(Control))
+        , FWidget(FImage ? nullptr : qobject_cast<TAsConst<QWidget>*>(Control))
+    {
+    }
+
+    bool IsControl() const { return FImage || FWidget; }
+    TAsConst<QWidget>* Widget() const { return FWidget; }
+
+    QRect Bounds() const
+    {
+        if (FImage)
+            return FImage->geometry();
+        return FWidget ? FWidget->geometry() : QRect();
+    }
+
+    // Whether it is set visible, shown window or not.
+    bool IsVisible() const
+    {
+        if (FImage)
+            return FImage->isVisible();
+        return FWidget && FWidget->isVisibleTo(FWidget->parentWidget());
+    }
+
+    void SetBounds(const QRect& Bounds) const
+    {
+        if (FImage)
+            FImage->setGeometry(Bounds);
+        else if (FWidget)
+            FWidget->setGeometry(Bounds);
+    }
+
+    void SetVisible(bool Visible) const
+    {
+        if (FImage)
+            FImage->setVisible(Visible);
+        else if (FWidget)
+            FWidget->setVisible(Visible);
+    }
+
+private:
+    TAsConst<TImage>* FImage;
+    TAsConst<QWidget>* FWidget;
+};
+
+// The description's places and sizes are for its font's text height; the
+// window scales them to the text height of the font it really draws.
+class TScale {
+public:
+    TScale(int DrawnTextHeight, int DescribedTextHeight)
+        : FDrawn(DrawnTextHeight)
+        , FDescribed(DescribedTextHeight)
+    {
+    }
+
+    int operator()(int Value) const { return FDrawn == FDescribed ? Value : MulDiv(Value, FDrawn, FDescribed); }
+
+private:
+    int FDrawn;
+    int FDescribed;
+};
+
+// A control's place: its edges scaled, so that neighbours stay neighbours. A
+// picker's height follows its font instead, as its frame and text need it.
+QRect ScaledBounds(const TControlDescription& Row, const TScale& Scale, const QFont& Font)
+{
+    const int Left = Scale(Row.Left);
+    const int Top = Scale(Row.Top);
+    const int Height = Row.Class == ccDateTimePicker ? TDateTimePicker::HeightForFont(Font)
+                                                     : Scale(Row.Top + Row.Height) - Top;
+    return {Left, Top, Scale(Row.Left + Row.Width) - Left, Height};
+}
+
 }
 
 // Qt reads a window's frame borders anew when the window manager changes them
@@ -187,78 +270,19 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
     , FOuterLeft(Description.Left)
     , FOuterTop(Description.Top)
 {
-    setObjectName(QString::fromUtf8(Description.Name.data(), static_cast<qsizetype>(Description.Name.size())));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QString::fromUtf8(Description.Caption.data(), static_cast<qsizetype>(Description.Caption.size())));
-    if (Application)
-        setWindowIconText(QString::fromStdString(Application->Title()));
-    setFrameShape(QFrame::NoFrame);
-    setFocusPolicy(Qt::NoFocus);
-    viewport()->setFocusPolicy(Qt::NoFocus);
-
-    const int FontHeight = ScreenPixelsPerInch == Description.PixelsPerInch
-        ? Description.FontHeight
-        : ScaledFontHeight(Description.FontHeight, Description.PixelsPerInch, ScreenPixelsPerInch);
-    const QFont Font = WindowFont(Description.FontName, FontHeight, devicePixelRatioF());
+    ConfigureWindow(Description);
+    const QFont Font = ScaledFont(Description, ScreenPixelsPerInch);
     setFont(Font);
-    FClient->setFont(Font);
-    const int TextHeight = QFontMetrics(Font).height();
-    const auto Scale = [&](int Value) {
-        return TextHeight == Description.TextHeight ? Value : MulDiv(Value, TextHeight, Description.TextHeight);
-    };
-
-    // The client area has the button-face colour; labels are opaque in it.
-    QPalette Palette = FClient->palette();
-    Palette.setColor(QPalette::Window, Palette.color(QPalette::Button));
-    FClient->setPalette(Palette);
-    FClient->setAutoFillBackground(true);
-    FClient->setFocusPolicy(Qt::NoFocus);
-    FClient->installEventFilter(this);
-
-    std::vector<std::pair<int, QWidget*>> TabStops;
+    ConfigureClientArea(Font);
+    const TScale Scale(QFontMetrics(Font).height(), Description.TextHeight);
     for (const TControlDescription& Row : Description.Controls) {
         QObject* Control = CreateControl(Row, FClient);
-        Control->setObjectName(QString::fromUtf8(Row.Name.data(), static_cast<qsizetype>(Row.Name.size())));
-        const int Left = Scale(Row.Left);
-        const int Top = Scale(Row.Top);
-        int Height = Scale(Row.Top + Row.Height) - Top;
-        if (Row.Class == ccDateTimePicker)
-            Height = TDateTimePicker::HeightForFont(Font);
-        const QRect Bounds(Left, Top, Scale(Row.Left + Row.Width) - Left, Height);
-        if (auto* Image = dynamic_cast<TImage*>(Control)) {
-            Image->setGeometry(Bounds);
-            Image->setVisible(Row.Visible);
-        }
-        if (auto* Widget = qobject_cast<QWidget*>(Control)) {
-            Widget->setGeometry(Bounds);
-            if (Row.TabOrder >= 0)
-                TabStops.emplace_back(Row.TabOrder, Widget);
-            else
-                Widget->setFocusPolicy(Qt::NoFocus);
-            Widget->setVisible(Row.Visible);
-            Widget->installEventFilter(this);
-        }
-        // Captions last: a label takes its text's size once the window is built.
-        if (auto* Label = dynamic_cast<TLabel*>(Control))
-            Label->SetCaption(Row.Caption);
-        if (auto* Button = dynamic_cast<TButton*>(Control)) {
-            Button->SetCaption(Row.Caption);
-            if (!Row.OnClick.empty())
-                Button->SetOnClick(FindHandler(Row.OnClick));
-        }
-        if (auto* Picker = dynamic_cast<TDateTimePicker*>(Control)) {
-            Picker->SetInitialValue(Row.Date);
-            Picker->SetParseInput(Row.ParseInput);
-        }
+        Control->setObjectName(FromUtf8(Row.Name));
+        PlaceControl(Control, ScaledBounds(Row, Scale, Font), Row.Visible);
+        ConfigureControl(Control, Row);
         FComponents.emplace_back(Row.Name, Control);
     }
-    std::sort(TabStops.begin(), TabStops.end(),
-              [](const auto& A, const auto& B) { return A.first < B.first; });
-    for (std::size_t I = 1; I < TabStops.size(); ++I)
-        setTabOrder(TabStops[I - 1].second, TabStops[I].second);
-    if (!TabStops.empty())
-        TabStops.front().second->setFocus();
+    SetTabOrder(Description.Controls);
 
     FOnActivate = FindHandler(Description.OnActivate);
     setWidget(FClient);
@@ -266,6 +290,87 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
     UpdateExtent();
     move(FOuterLeft, FOuterTop);
     resize(FOuterWidth, FOuterHeight);
+}
+
+void TForm::ConfigureWindow(const TFormDescription& Description)
+{
+    setObjectName(FromUtf8(Description.Name));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(FromUtf8(Description.Caption));
+    if (Application)
+        setWindowIconText(QString::fromStdString(Application->Title()));
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setFocusPolicy(Qt::NoFocus);
+}
+
+QFont TForm::ScaledFont(const TFormDescription& Description, int ScreenPixelsPerInch) const
+{
+    const int FontHeight = ScreenPixelsPerInch == Description.PixelsPerInch
+        ? Description.FontHeight
+        : ScaledFontHeight(Description.FontHeight, Description.PixelsPerInch, ScreenPixelsPerInch);
+    return WindowFont(Description.FontName, FontHeight, devicePixelRatioF());
+}
+
+void TForm::ConfigureClientArea(const QFont& Font)
+{
+    FClient->setFont(Font);
+    // The client area has the button-face colour; labels are opaque in it.
+    QPalette Palette = FClient->palette();
+    Palette.setColor(QPalette::Window, Palette.color(QPalette::Button));
+    FClient->setPalette(Palette);
+    FClient->setAutoFillBackground(true);
+    FClient->setFocusPolicy(Qt::NoFocus);
+    FClient->installEventFilter(this);
+}
+
+void TForm::PlaceControl(QObject* Control, const QRect& Bounds, bool Visible)
+{
+    const TControlView View(Control);
+    View.SetBounds(Bounds);
+    View.SetVisible(Visible);
+    // The client area's extent follows its widgets; images tell it themselves.
+    if (QWidget* Widget = View.Widget())
+        Widget->installEventFilter(this);
+}
+
+// After the control is placed: a label takes its text's size from its caption.
+void TForm::ConfigureControl(QObject* Control, const TControlDescription& Row) const
+{
+    if (auto* Label = dynamic_cast<TLabel*>(Control))
+        Label->SetCaption(Row.Caption);
+    if (auto* Button = dynamic_cast<TButton*>(Control)) {
+        Button->SetCaption(Row.Caption);
+        if (!Row.OnClick.empty())
+            Button->SetOnClick(FindHandler(Row.OnClick));
+    }
+    if (auto* Picker = dynamic_cast<TDateTimePicker*>(Control)) {
+        Picker->SetInitialValue(Row.Date);
+        Picker->SetParseInput(Row.ParseInput);
+    }
+}
+
+// Tab moves through the widgets by their tab order; the first one has the
+// focus. A widget without a tab order never takes the focus.
+void TForm::SetTabOrder(std::span<const TControlDescription> Controls)
+{
+    std::vector<std::pair<int, QWidget*>> TabStops;
+    for (std::size_t I = 0; I < Controls.size(); ++I) {
+        QWidget* Widget = TControlView(FComponents[I].second).Widget();
+        if (!Widget)
+            continue;
+        if (Controls[I].TabOrder >= 0)
+            TabStops.emplace_back(Controls[I].TabOrder, Widget);
+        else
+            Widget->setFocusPolicy(Qt::NoFocus);
+    }
+    std::sort(TabStops.begin(), TabStops.end(),
+              [](const auto& A, const auto& B) { return A.first < B.first; });
+    for (std::size_t I = 1; I < TabStops.size(); ++I)
+        setTabOrder(TabStops[I - 1].second, TabStops[I].second);
+    if (!TabStops.empty())
+        TabStops.front().second->setFocus();
 }
 
 TForm::~TForm()
@@ -296,31 +401,20 @@ QObject* TForm::FindComponent(std::string_view Name) const
 
 void TForm::SetControlVisible(std::string_view Name, bool Visible)
 {
-    QObject* Control = FindComponent(Name);
-    if (auto* Image = dynamic_cast<TImage*>(Control))
-        Image->setVisible(Visible);
-    else if (auto* Widget = qobject_cast<QWidget*>(Control))
-        Widget->setVisible(Visible);
-    else
+    const TControlView View(FindComponent(Name));
+    if (!View.IsControl())
         throw std::logic_error("no control " + std::string(Name));
+    View.SetVisible(Visible);
 }
 
 QRect TForm::BoundsOf(const QObject* Control)
 {
-    if (const auto* Image = dynamic_cast<const TImage*>(Control))
-        return Image->geometry();
-    if (const auto* Widget = qobject_cast<const QWidget*>(Control))
-        return Widget->geometry();
-    return {};
+    return TControlView(Control).Bounds();
 }
 
 bool TForm::IsControlVisible(const QObject* Control)
 {
-    if (const auto* Image = dynamic_cast<const TImage*>(Control))
-        return Image->isVisible();
-    if (const auto* Widget = qobject_cast<const QWidget*>(Control))
-        return Widget->isVisibleTo(Widget->parentWidget());
-    return false;
+    return TControlView(Control).IsVisible();
 }
 
 void TForm::Close()
@@ -346,7 +440,7 @@ bool TForm::event(QEvent* Event)
         break;
     case QEvent::LocaleChange:
         if (Application)
-            Application->RefreshRegionalSettings();
+            Application->SettingsChanged();
         break;
     default:
         break;
@@ -464,8 +558,8 @@ void TForm::UpdateExtent()
 {
     QSize Extent(0, 0);
     for (const auto& Component : FComponents) {
-        if (IsControlVisible(Component.second)) {
-            const QRect Area = BoundsOf(Component.second);
+        if (const TControlView View(Component.second); View.IsVisible()) {
+            const QRect Area = View.Bounds();
             Extent = Extent.expandedTo(QSize(Area.right() + 1, Area.bottom() + 1));
         }
     }

@@ -57,7 +57,9 @@ struct TEventBinding {
 
 class TForm : public QScrollArea {
 public:
-    // ScreenPixelsPerInch: the resolution to scale to.
+    // ScreenPixelsPerInch: the resolution to scale to. The form looks its
+    // controls up by the description's own names, unowned: the description
+    // must outlive the form (it is a constant of the program).
     TForm(const TFormDescription& Description, std::vector<TEventBinding> Events,
           int ScreenPixelsPerInch = CurrentPixelsPerInch());
     ~TForm() override;
@@ -96,6 +98,12 @@ protected:
 private:
     class TFrameWatch;
 
+    void ConfigureWindow(const TFormDescription& Description);
+    QFont ScaledFont(const TFormDescription& Description, int ScreenPixelsPerInch) const;
+    void ConfigureClientArea(const QFont& Font);
+    void PlaceControl(QObject* Control, const QRect& Bounds, bool Visible);
+    void ConfigureControl(QObject* Control, const TControlDescription& Row) const;
+    void SetTabOrder(std::span<const TControlDescription> Controls);
     TNotifyEvent FindHandler(std::string_view Name) const;
     void UpdateExtent();
     void FitFrame();

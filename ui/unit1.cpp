@@ -5,8 +5,6 @@
 #include "regional.h"
 #include "unit1_dfm.h"
 
-TForm1* Form1 = nullptr;
-
 TForm1::TForm1(TApplication* Owner)
     : TForm(Form1Description,
             {

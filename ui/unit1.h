@@ -87,5 +87,3 @@ public:
     void Button1Click(TObject* Sender);
     void Button2Click(TObject* Sender);
 };
-
-extern TForm1* Form1;

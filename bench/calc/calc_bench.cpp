@@ -22,7 +22,7 @@ constexpr int Spread = 1024;                      // target days, so no call rep
 void CalculateBiorhythmsPerCall(benchmark::State& State)
 {
     SetupNumericEnvironment();
-    SetDecimalSeparator(U',');
+    SetDecimalSeparator(",");
     int Step = 0;
     for (auto _ : State) {
         TBiorhythmResult Result = CalculateBiorhythms(Birth, Target + Step);

@@ -169,7 +169,7 @@ def expected_texts(day, separator):
     """The four result texts for birth and target day, from the calculation library."""
     output = subprocess.run(
         [args.oracle, BIRTH, str(day.year), str(day.month), str(day.day), str(TARGET_MS_OF_DAY),
-         "%X" % ord(separator)],
+         separator],
         check=True, capture_output=True, encoding="utf-8").stdout
     return output.splitlines()
 

@@ -5,7 +5,7 @@
 // Usage: a11y_expected_texts BIRTH YEAR MONTH DAY MS_OF_DAY SEPARATOR
 //   BIRTH      the birth value, days since 30 December 1899 with its time of day
 //   YEAR ...   the target day and the time of day that the target picker holds
-//   SEPARATOR  the decimal separator as a hexadecimal code point (2E for ".")
+//   SEPARATOR  the decimal separator, one character
 
 #include "biorhythm.h"
 #include "datetime.h"
@@ -23,14 +23,13 @@ int main(int argc, char** argv)
     const TDateTime birth = std::strtod(argv[1], nullptr);
     const TCalendarDate target{std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4])};
     const int msOfDay = std::atoi(argv[5]);
-    const auto separator = static_cast<char32_t>(std::strtoul(argv[6], nullptr, 16));
     if (!IsValidDate(target.Year, target.Month, target.Day) || msOfDay < 0 || msOfDay >= MsPerDay) {
         std::fputs("a11y_expected_texts: no such target\n", stderr);
         return 2;
     }
 
     SetupNumericEnvironment();
-    SetDecimalSeparator(separator);
+    SetDecimalSeparator(argv[6]);
     const TBiorhythmResult result = CalculateBiorhythms(birth, EncodeDateTime(target, msOfDay));
     std::string text = result.DayCountText + "\n";
     for (const TCycle cycle : {cyPhysical, cyEmotional, cyIntellectual})

@@ -28,13 +28,13 @@ static_assert(CycleInfo[cyPhysical].BarRow == 1 && CycleInfo[cyEmotional].BarRow
 // Gives the process its "." back after a test that sets another separator.
 class Separator : public ::testing::Test {
 protected:
-    void TearDown() override { SetDecimalSeparator(U'.'); }
+    void TearDown() override { SetDecimalSeparator("."); }
 };
 
 // Sets "," for a test.
 class CommaSeparator : public Separator {
 protected:
-    void SetUp() override { SetDecimalSeparator(U','); }
+    void SetUp() override { SetDecimalSeparator(","); }
 };
 
 std::string line(std::string_view Prefix, int Spaces, std::string_view Number)
@@ -198,16 +198,16 @@ TEST_F(CommaSeparator, PercentTextRoundsItsDecimalDigitsHalfAwayFromZero)
 TEST_F(Separator, IsTheUsersCharacterInUtf8)
 {
     struct Case {
-        char32_t Separator;
+        const char* Separator;
         const char* Physical;   // 26.979...
         const char* Emotional;  // -100.0
     };
     const Case Cases[] = {
-        {U',', "Физический биоритм      27,0 %", "Эмоциональный биоритм    -100,0 %"},
-        {U'.', "Физический биоритм      27.0 %", "Эмоциональный биоритм    -100.0 %"},
-        {U'\u066B', "Физический биоритм      27\u066B0 %", "Эмоциональный биоритм    -100\u066B0 %"},
-        {U'\u2396', "Физический биоритм      27\u23960 %", "Эмоциональный биоритм    -100\u23960 %"},
-        {U'\U0001D7CE', "Физический биоритм      27\U0001D7CE0 %", "Эмоциональный биоритм    -100\U0001D7CE0 %"},
+        {",", "Физический биоритм      27,0 %", "Эмоциональный биоритм    -100,0 %"},
+        {".", "Физический биоритм      27.0 %", "Эмоциональный биоритм    -100.0 %"},
+        {"\u066B", "Физический биоритм      27\u066B0 %", "Эмоциональный биоритм    -100\u066B0 %"},
+        {"\u2396", "Физический биоритм      27\u23960 %", "Эмоциональный биоритм    -100\u23960 %"},
+        {"\U0001D7CE", "Физический биоритм      27\U0001D7CE0 %", "Эмоциональный биоритм    -100\U0001D7CE0 %"},
     };
     for (const Case& C : Cases) {
         SetDecimalSeparator(C.Separator);
@@ -216,12 +216,15 @@ TEST_F(Separator, IsTheUsersCharacterInUtf8)
     }
 }
 
-TEST_F(Separator, FallsBackToAFullStopForNoCharacter)
+TEST_F(Separator, FallsBackToAFullStopForAnythingButOneCharacter)
 {
-    for (const char32_t NotACharacter : {char32_t{0xD800}, char32_t{0xDFFF}, char32_t{0x110000}, char32_t{0xFFFFFFFF}}) {
-        SetDecimalSeparator(U',');
-        SetDecimalSeparator(NotACharacter);
-        EXPECT_EQ(FormatPercent(cyPhysical, 0), "Физический биоритм       0.0 %") << static_cast<unsigned>(NotACharacter);
+    // None, two, a lead byte cut short or followed by a character, a lone
+    // continuation byte, a byte that begins no sequence.
+    const std::string_view NotOneCharacter[] = {"", ",,", "\xD9", "\xD9,", "\xE2\x8E", "\x80", "\xF8\x80\x80\x80"};
+    for (const std::string_view Text : NotOneCharacter) {
+        SetDecimalSeparator(",");
+        SetDecimalSeparator(Text);
+        EXPECT_EQ(FormatPercent(cyPhysical, 0), "Физический биоритм       0.0 %") << testing::PrintToString(std::string(Text));
     }
 }
 

@@ -186,6 +186,20 @@ TEST_F(Form1Behaviour, ExitClosesTheWindow)
     EXPECT_FALSE(Window->isVisible());
 }
 
+// The program reads the decimal separator again from this hook.
+TEST_F(Form1Behaviour, ARegionalSettingsChangeReachesTheApplicationsHook)
+{
+    int Calls = 0;
+    Application->SetOnSettingsChanged([&Calls](TObject* Sender) {
+        EXPECT_EQ(Sender, Application);
+        ++Calls;
+    });
+    QEvent Change(QEvent::LocaleChange);
+    QApplication::sendEvent(Window.get(), &Change);
+    Application->SetOnSettingsChanged({});
+    EXPECT_EQ(Calls, 1);
+}
+
 namespace {
 
 struct TypedCase {

@@ -1,3 +1,6 @@
+#include "biorhythm.h"
+#include "datetime.h"
+#include "regional.h"
 #include "tapplication.h"
 
 #include <gtest/gtest.h>
@@ -10,5 +13,8 @@ int main(int Argc, char** Argv)
     // Window tests never need a display, test discovery included.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     TApplication App(Argv[0]);
+    // As the program sets the calculation up.
+    SetupNumericEnvironment();
+    SetDecimalSeparator(LocaleDecimalSeparator());
     return RUN_ALL_TESTS();
 }
