@@ -5,10 +5,10 @@
 // calculation tests check on their own, in a second run of the program.
 
 #include "datetime.h"
+#include "todays_result.h"
 #include "window_oracle.h"
 #include "window_test.h"
 
-#include <ctime>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -37,14 +37,6 @@ e2e::Rect rectOf(Control control)
     return control == Control::birth ? oracle::kBirthPicker
          : control == Control::target ? oracle::kTargetPicker
                                       : oracle::kCalculateButton;
-}
-
-TCalendarDate today()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 TCalendarDate addDays(TCalendarDate date, double days)

@@ -5,13 +5,13 @@
 // so its output can be read and clicked like any X window; a headless weston,
 // which never gives the window the focus, shows the target date without it.
 
-#include "bars.h"
-#include "biorhythm.h"
 #include "datetime.h"
 #include "screen_checks.h"
+#include "todays_result.h"
 #include "window_oracle.h"
 
 #include "child_process.h"
+#include "program_environment.h"
 #include "temporary_directory.h"
 #include "virtual_display.h"
 #include "x_connection.h"
@@ -24,7 +24,6 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,19 +64,6 @@ constexpr int kBackgroundY = 100;
 constexpr int kRestX = kFrameLeft + 422;
 constexpr int kRestY = kFrameTop + 245;
 
-// DateTimePicker1 as stored: 16 January 1982 15:21:15.218.
-constexpr TDateTime kBirth = 29967.63975946759;
-// The time of day that DateTimePicker2 keeps: 15:21:22.843.
-constexpr int kTargetMsOfDay = ((15 * 60 + 21) * 60 + 22) * 1000 + 843;
-
-TCalendarDate today()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
-
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -110,12 +96,6 @@ std::filesystem::path westonConfig(const std::filesystem::path& directory)
     return config;
 }
 
-std::string pathVariable()
-{
-    const char* path = std::getenv("PATH");
-    return std::string("PATH=") + (path ? path : "");
-}
-
 // The program under a headless weston: a compositor without a seat, which
 // never gives a window the focus, as a desktop may do to a window started
 // without an activation token. Its output is read with weston-screenshooter.
@@ -126,7 +106,7 @@ public:
         const std::string runtime = "XDG_RUNTIME_DIR=" + m_runtime.path().string();
         std::filesystem::create_directory(pictures());
         // --debug lets weston-screenshooter take the output.
-        m_weston.emplace(weston, std::vector<std::string>{runtime, pathVariable(), "HOME=" + m_runtime.path().string()},
+        m_weston.emplace(weston, std::vector<std::string>{runtime, e2e::pathVariable(), "HOME=" + m_runtime.path().string()},
                          std::vector<std::string>{"--backend=headless-backend.so", "--use-pixman",
                                                   "--width=" + std::to_string(kOutputWidth),
                                                   "--height=" + std::to_string(kOutputHeight),
@@ -135,7 +115,7 @@ public:
         if (!waitFor([&] { return std::filesystem::exists(m_runtime.path() / kSocket); }, 10s))
             throw std::runtime_error("headless weston did not come up within 10 s:\n" + m_weston->output());
         m_program.emplace(BIO_PROGRAM, std::vector<std::string>{"WAYLAND_DISPLAY=" + std::string(kSocket), runtime,
-                                                                "LANG=C.UTF-8", pathVariable(),
+                                                                "LANG=C.UTF-8", e2e::pathVariable(),
                                                                 "HOME=" + m_runtime.path().string()});
     }
     // Area of the compositor's output, or an empty image if it cannot be taken.
@@ -147,7 +127,7 @@ public:
         e2e::ChildProcess shooter(*screenshooter,
                                   {"WAYLAND_DISPLAY=" + std::string(kSocket),
                                    "XDG_RUNTIME_DIR=" + m_runtime.path().string(),
-                                   "XDG_PICTURES_DIR=" + pictures().string(), pathVariable()});
+                                   "XDG_PICTURES_DIR=" + pictures().string(), e2e::pathVariable()});
         shooter.waitForExit(5s);
         e2e::Image image(area.width, area.height);
         for (const auto& entry : std::filesystem::directory_iterator(pictures())) {
@@ -193,7 +173,7 @@ protected:
         const std::filesystem::path config = westonConfig(m_runtime.path());
         const std::string runtime = "XDG_RUNTIME_DIR=" + m_runtime.path().string();
         m_weston.emplace(*weston,
-                         std::vector<std::string>{"DISPLAY=" + m_display.name(), runtime, pathVariable(),
+                         std::vector<std::string>{"DISPLAY=" + m_display.name(), runtime, e2e::pathVariable(),
                                                   "HOME=" + m_runtime.path().string()},
                          std::vector<std::string>{"--backend=x11-backend.so", "--use-pixman",
                                                   "--width=" + std::to_string(kOutputWidth),
@@ -214,7 +194,7 @@ protected:
 
         // No DISPLAY and no QT_QPA_PLATFORM: the program chooses Wayland itself.
         m_program.emplace(BIO_PROGRAM, std::vector<std::string>{"WAYLAND_DISPLAY=" + std::string(kSocket), runtime,
-                                                                "WAYLAND_DEBUG=client", "LANG=C.UTF-8", pathVariable(),
+                                                                "WAYLAND_DEBUG=client", "LANG=C.UTF-8", e2e::pathVariable(),
                                                                 "HOME=" + m_runtime.path().string()});
         // The window is there once its background shows where weston's is black.
         ASSERT_TRUE(waitFor([&] { return background() != e2e::Rgb{0, 0, 0}; }, 10s))
@@ -297,12 +277,7 @@ TEST_F(NativeWayland, NamesItsDesktopEntryCalculatesForTodayAndEndsWithZero)
     if (today() != startDay())
         GTEST_SKIP() << "the date changed while the test ran";
 
-    const TBiorhythmResult result = CalculateBiorhythms(kBirth, EncodeDateTime(startDay(), kTargetMsOfDay));
-    std::set<std::string_view> shown;
-    for (const TCycle cycle : {cyPhysical, cyEmotional, cyIntellectual}) {
-        for (const std::string_view name : SelectBarControls(cycle, result.Cycles[cycle].Level))
-            shown.insert(name);
-    }
+    const std::set<std::string_view> shown = shownControls(startDay());
     const e2e::Rgb plain = background();
     for (const oracle::Segment& segment : oracle::kSegments) {
         const bool lit = shown.contains(segment.name);

@@ -32,6 +32,16 @@ inline constexpr e2e::Rect kTargetPicker{208, 32, 186, 21};  // DateTimePicker2
 inline constexpr e2e::Rect kCalculateButton{344, 184, 75, 25}; // Button1 "Расчитать"
 inline constexpr e2e::Rect kExitButton{344, 216, 75, 25};      // Button2 "Выход"
 
+// Where a user clicks, in client coordinates: a button's centre; a picker's
+// first section (the day under day.month.year settings), and further right
+// its date text, where a click gives the picker the focus.
+constexpr e2e::Point centreOf(const e2e::Rect& control)
+{
+    return {control.x + control.width / 2, control.y + control.height / 2};
+}
+inline constexpr e2e::Point kBirthDay{kBirthPicker.x + 6, kBirthPicker.y + kBirthPicker.height / 2};
+inline constexpr e2e::Point kTargetDateText{kTargetPicker.x + 20, kTargetPicker.y + kTargetPicker.height / 2};
+
 // Empty at start and under every result: a pixel of plain window background.
 inline constexpr int kBackgroundX = 430;
 inline constexpr int kBackgroundY = 280;
