@@ -63,7 +63,7 @@ protected:
     void typeTargetDate(const std::string& text)
     {
         run().focus();
-        run().clickAt(oracle::kTargetPicker.x + 20, oracle::kTargetPicker.y + oracle::kTargetPicker.height / 2);
+        run().clickAt(oracle::kTargetDateText);
         run().pressKeys({"F2"});
         run().typeText(text);
         run().pressKeys({"Return"});
@@ -211,7 +211,7 @@ TEST_P(Calculation, EnterAndSpaceOnTheFocusedButtonCalculate)
         ASSERT_NO_FATAL_FAILURE(restart());
         run().focus();
         // Into the target picker, then Tab to "Расчитать", next in the tab order.
-        run().clickAt(oracle::kTargetPicker.x + 20, oracle::kTargetPicker.y + oracle::kTargetPicker.height / 2);
+        run().clickAt(oracle::kTargetDateText);
         run().pressKeys({"Tab"});
         ASSERT_TRUE(run().settle(oracle::kResultArea));
         const e2e::Image before = run().capture(oracle::kResultArea);

@@ -141,7 +141,7 @@ protected:
     // field then shows, without the focus.
     e2e::Image targetShowing(ProgramRun& run, TCalendarDate date)
     {
-        run.clickAt(oracle::kTargetPicker.x + 20, oracle::kTargetPicker.y + oracle::kTargetPicker.height / 2);
+        run.clickAt(oracle::kTargetDateText);
         run.pressKeys({"F2"});
         run.typeText(typedDate(GetParam().locale, date));
         run.pressKeys({"Return"});

@@ -45,6 +45,7 @@ public:
     void click(const e2e::Rect& control);
     // A click at a client-area point, with the left button unless told (see e2e::click).
     void clickAt(int x, int y, int button = 1);
+    void clickAt(e2e::Point point) { clickAt(point.x, point.y); }
     // Gives the window the keyboard focus, as a window manager would.
     void focus();
     void pressKeys(const std::vector<std::string>& keys);

@@ -21,11 +21,11 @@ class WindowManagerView;
 struct ProgramOptions {
     std::string locale = "ru_RU.UTF-8";
     // The program's command-line arguments.
-    std::vector<std::string> arguments;
+    std::vector<std::string> arguments{};
     // More of its environment, NAME=value.
-    std::vector<std::string> environment;
+    std::vector<std::string> environment{};
     // A command to run the program under; the program's path follows it.
-    std::vector<std::string> wrapper;
+    std::vector<std::string> wrapper{};
     // How long start-up, and each reaction to input, may take.
     std::chrono::milliseconds startTimeout{10000};
     std::chrono::milliseconds reactionTimeout{5000};

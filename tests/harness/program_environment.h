@@ -9,11 +9,11 @@
 namespace e2e {
 
 struct Environment {
-    std::string display;          // DISPLAY; unset when empty
-    std::string locale;           // LANG; unset when empty
-    std::filesystem::path home;   // HOME; unset when empty
-    std::string bus;              // DBUS_SESSION_BUS_ADDRESS; unset when empty
-    std::vector<std::string> more; // NAME=value, after the rest
+    std::string display{};          // DISPLAY; unset when empty
+    std::string locale{};           // LANG; unset when empty
+    std::filesystem::path home{};   // HOME; unset when empty
+    std::string bus{};              // DBUS_SESSION_BUS_ADDRESS; unset when empty
+    std::vector<std::string> more{}; // NAME=value, after the rest
 };
 
 // "PATH=..." as the test has it, so that a child finds the same tools.
