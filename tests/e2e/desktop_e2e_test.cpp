@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <iostream>
 #include <set>
 #include <string>
@@ -48,8 +47,6 @@ class ScaledWindow : public testing::TestWithParam<ScaledDesktop> {};
 
 TEST_P(ScaledWindow, KeepsItsPlaceAndDrawsLargerTextAndSolidSegments)
 {
-    ::unsetenv("TZ");
-    ::tzset();
     SetupNumericEnvironment();
     const TCalendarDate startDay = today();
     const ScaledDesktop& setting = GetParam();

@@ -113,8 +113,6 @@ class TypedKeys : public testing::TestWithParam<KeyRow> {
 protected:
     void SetUp() override
     {
-        ::unsetenv("TZ");
-        ::tzset();
         m_startDay = today();
         ASSERT_TRUE(toolsAndLocaleReady(GetParam().locale));
     }

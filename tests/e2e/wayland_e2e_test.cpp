@@ -23,7 +23,6 @@
 
 #include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -114,9 +113,10 @@ public:
                                                   "--config=" + westonConfig(m_runtime.path()).string(), "--debug"});
         if (!waitFor([&] { return std::filesystem::exists(m_runtime.path() / kSocket); }, 10s))
             throw std::runtime_error("headless weston did not come up within 10 s:\n" + m_weston->output());
-        m_program.emplace(BIO_PROGRAM, std::vector<std::string>{"WAYLAND_DISPLAY=" + std::string(kSocket), runtime,
-                                                                "LANG=C.UTF-8", e2e::pathVariable(),
-                                                                "HOME=" + m_runtime.path().string()});
+        m_program.emplace(BIO_PROGRAM,
+                          e2e::programEnvironment({.locale = "C.UTF-8",
+                                                   .home = m_runtime.path(),
+                                                   .more = {"WAYLAND_DISPLAY=" + std::string(kSocket), runtime}}));
     }
     // Area of the compositor's output, or an empty image if it cannot be taken.
     e2e::Image capture(const e2e::Rect& area)
@@ -164,9 +164,6 @@ protected:
         const auto weston = e2e::findOnPath("weston");
         ASSERT_TRUE(weston) << "weston not found: install the Debian package weston";
         m_westonPath = *weston;
-        // The program gets no TZ; "today" must be the same day for both.
-        ::unsetenv("TZ");
-        ::tzset();
         SetupNumericEnvironment();
         m_startDay = today();
 
@@ -193,9 +190,10 @@ protected:
             << "weston did not come up within 10 s; its output:\n" << m_weston->output();
 
         // No DISPLAY and no QT_QPA_PLATFORM: the program chooses Wayland itself.
-        m_program.emplace(BIO_PROGRAM, std::vector<std::string>{"WAYLAND_DISPLAY=" + std::string(kSocket), runtime,
-                                                                "WAYLAND_DEBUG=client", "LANG=C.UTF-8", e2e::pathVariable(),
-                                                                "HOME=" + m_runtime.path().string()});
+        m_program.emplace(BIO_PROGRAM, e2e::programEnvironment({.locale = "C.UTF-8",
+                                                                .home = m_runtime.path(),
+                                                                .more = {"WAYLAND_DISPLAY=" + std::string(kSocket),
+                                                                         runtime, "WAYLAND_DEBUG=client"}}));
         // The window is there once its background shows where weston's is black.
         ASSERT_TRUE(waitFor([&] { return background() != e2e::Rgb{0, 0, 0}; }, 10s))
             << "no window painted within 10 s; the program's output:\n" << tail(m_program->output());
@@ -277,13 +275,7 @@ TEST_F(NativeWayland, NamesItsDesktopEntryCalculatesForTodayAndEndsWithZero)
     if (today() != startDay())
         GTEST_SKIP() << "the date changed while the test ran";
 
-    const std::set<std::string_view> shown = shownControls(startDay());
-    const e2e::Rgb plain = background();
-    for (const oracle::Segment& segment : oracle::kSegments) {
-        const bool lit = shown.contains(segment.name);
-        EXPECT_TRUE(isFilledWith(screen, segment.rect, lit ? segment.colour : plain))
-            << segment.name << (lit ? " should be lit for today" : " should be hidden for today");
-    }
+    expectSegments(screen, background(), shownControls(startDay()));
 
     EXPECT_TRUE(exitsWithZero());
 }
