@@ -19,8 +19,8 @@
 #include "virtual_display.h"
 #include "window_oracle.h"
 #include "x_connection.h"
-#include "xlib_support.h"
 
+#include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 

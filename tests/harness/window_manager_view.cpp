@@ -12,6 +12,27 @@ namespace e2e {
 
 namespace {
 
+// A window's parent and children in the window tree.
+struct TreeNode {
+    Window root = None;
+    Window parent = None;
+    std::vector<Window> children;
+};
+
+std::optional<TreeNode> queryTree(Display* display, Window window)
+{
+    TreeNode node;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &node.root, &node.parent, &children, &count))
+        return std::nullopt;
+    if (children) {
+        node.children.assign(children, children + count);
+        XFree(children);
+    }
+    return node;
+}
+
 using Clock = std::chrono::steady_clock;
 constexpr auto kPollInterval = std::chrono::milliseconds(5);
 
@@ -54,7 +75,7 @@ std::vector<WindowId> WindowManagerView::clients()
 }
 
 WindowId WindowManagerView::waitForClient(pid_t pid, std::chrono::milliseconds timeout,
-                                               const std::function<bool(WindowId)>& accept)
+                                          const std::function<bool(WindowId)>& accept)
 {
     WindowId found = kNoWindow;
     pollUntil(timeout, [&] {
@@ -133,17 +154,12 @@ WindowId WindowManagerView::frameOf(WindowId window)
 {
     Window current = window;
     for (;;) {
-        Window root = None;
-        Window parent = None;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(m_display, current, &root, &parent, &children, &count))
+        const std::optional<TreeNode> node = queryTree(m_display, current);
+        if (!node)
             return kNoWindow;
-        if (children)
-            XFree(children);
-        if (parent == root || parent == None)
+        if (node->parent == node->root || node->parent == None)
             return current;
-        current = parent;
+        current = node->parent;
     }
 }
 
@@ -162,14 +178,10 @@ std::optional<Point> WindowManagerView::closeButtonCentre(WindowId window)
     while (!pending.empty()) {
         const Window current = pending.back();
         pending.pop_back();
-        Window root = None;
-        Window parent = None;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(m_display, current, &root, &parent, &children, &count))
+        const std::optional<TreeNode> node = queryTree(m_display, current);
+        if (!node)
             continue;
-        for (unsigned i = 0; i < count; ++i) {
-            const Window child = children[i];
+        for (const Window child : node->children) {
             XWindowAttributes attributes;
             if (child == window || !XGetWindowAttributes(m_display, child, &attributes)
                 || attributes.map_state != IsViewable)
@@ -184,8 +196,6 @@ std::optional<Point> WindowManagerView::closeButtonCentre(WindowId window)
             if (square && centre.y > bandTop && centre.y < bandBottom && (!best || centre.x > best->x))
                 best = centre;
         }
-        if (children)
-            XFree(children);
     }
     return best;
 }
@@ -194,7 +204,7 @@ void WindowManagerView::requestCloseThroughWindowManager(WindowId window)
 {
     // Source 2: a pager or task bar.
     sendClientMessage(m_display, m_root, window, m_connection.atom("_NET_CLOSE_WINDOW"), {CurrentTime, 2, 0},
-                           SubstructureRedirectMask | SubstructureNotifyMask);
+                      SubstructureRedirectMask | SubstructureNotifyMask);
 }
 
 }

@@ -33,7 +33,7 @@ public:
     // The first managed window (_NET_CLIENT_LIST) of process pid that accept
     // (if given) takes; kNoWindow if none appears within timeout.
     WindowId waitForClient(pid_t pid, std::chrono::milliseconds timeout,
-                                const std::function<bool(WindowId)>& accept = {});
+                           const std::function<bool(WindowId)>& accept = {});
     // Whether window holds the focus (_NET_ACTIVE_WINDOW) within timeout.
     bool waitForActive(WindowId window, std::chrono::milliseconds timeout);
 
