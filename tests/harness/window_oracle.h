@@ -22,7 +22,8 @@ inline constexpr std::string_view kTitle = "Расчитайте свои био
 // rest in lower case.
 inline constexpr std::string_view kApplicationTitle = "biorhythms";
 
-// The client area on the root window, at 96 dpi without a window manager.
+// The client area on the root window, at 96 dpi without a window manager;
+// under one, the frame around it stands there instead.
 inline constexpr e2e::Rect kClientArea{209, 339, 440, 290};
 
 inline constexpr e2e::Rect kBirthCaption{8, 16, 166, 13};   // Label2

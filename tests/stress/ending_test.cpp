@@ -173,7 +173,7 @@ protected:
 
 TEST_F(OpenboxFrame, OuterFrameStandsAtItsPlaceWithItsSize)
 {
-    EXPECT_TRUE(outerFrameIs({209, 339, 440, 290}));
+    EXPECT_TRUE(outerFrameIs(oracle::kClientArea));
 }
 
 // Openbox maximises every new window here; the window undoes it, and the
@@ -191,7 +191,7 @@ TEST_F(MaximisingOpenboxFrame, MaximiseIsUndoneAndTheFrameIsBackAtItsPlaceWithIt
     const std::vector<std::string> state = m_view.atomNames(m_program.window(), "_NET_WM_STATE");
     EXPECT_EQ(std::find(state.begin(), state.end(), "_NET_WM_STATE_MAXIMIZED_VERT"), state.end());
     EXPECT_EQ(std::find(state.begin(), state.end(), "_NET_WM_STATE_MAXIMIZED_HORZ"), state.end());
-    EXPECT_TRUE(outerFrameIs({209, 339, 440, 290}));
+    EXPECT_TRUE(outerFrameIs(oracle::kClientArea));
 }
 
 // _MOTIF_WM_HINTS: flags, functions, decorations.
