@@ -14,11 +14,13 @@
 // Usage: startup_bench [ROUNDS]   rounds after one warm-up round (default 20)
 
 #include "child_process.h"
+#include "program_environment.h"
 #include "temporary_directory.h"
 #include "virtual_display.h"
+#include "window_oracle.h"
 #include "x_connection.h"
-#include "xlib_support.h"
 
+#include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -62,8 +64,8 @@ double median(std::vector<double> values)
 // runs them; libdbus would otherwise launch a bus of its own on every start.
 class DesktopBuses {
 public:
-    DesktopBuses(const std::string& display, const std::vector<std::string>& environment)
-        : m_session(daemonPath(), environment, {"--session", "--nofork", "--print-address"})
+    DesktopBuses(XConnection& connection, e2e::Environment desktop)
+        : m_session(daemonPath(), e2e::programEnvironment(desktop), {"--session", "--nofork", "--print-address"})
     {
         const auto deadline = Clock::now() + 5s;
         std::string address;
@@ -76,20 +78,16 @@ public:
         address.pop_back();
         m_address = address;
 
-        std::vector<std::string> withBus = environment;
-        withBus.push_back("DBUS_SESSION_BUS_ADDRESS=" + m_address);
-        m_accessibility.emplace(kBusLauncher, withBus, std::vector<std::string>{"--launch-immediately"});
+        desktop.bus = m_address;
+        m_accessibility.emplace(kBusLauncher, e2e::programEnvironment(desktop),
+                                std::vector<std::string>{"--launch-immediately"});
         // The launcher announces the accessibility bus on the root window once it runs.
-        Display* connection = e2e::openDisplay(display);
-        const Atom announced = XInternAtom(connection, "AT_SPI_BUS", False);
         bool running = false;
         while (!running && Clock::now() < deadline + 5s) {
-            e2e::PropertyData property;
-            running = e2e::readProperty(connection, DefaultRootWindow(connection), announced, property);
+            running = connection.hasProperty(connection.root(), "AT_SPI_BUS");
             if (!running)
                 std::this_thread::sleep_for(1ms);
         }
-        XCloseDisplay(connection);
         if (!running)
             throw std::runtime_error("the accessibility bus did not start:\n" + m_accessibility->output());
     }
@@ -242,25 +240,20 @@ private:
     bool m_closed = false;
 };
 
-// The pointer and the keyboard through XTEST; each call returns once the
-// server has taken the events.
+// The pointer and the keyboard through XTEST on the harness's connection; each
+// call returns once the server has taken the events.
 class Input {
 public:
-    explicit Input(const std::string& display)
-        : m_display(e2e::openDisplay(display))
+    explicit Input(XConnection& connection)
+        : m_display(connection.xlib())
     {
         int event = 0;
         int error = 0;
         int major = 0;
         int minor = 0;
-        if (!XTestQueryExtension(m_display, &event, &error, &major, &minor)) {
-            XCloseDisplay(m_display);
+        if (!XTestQueryExtension(m_display, &event, &error, &major, &minor))
             throw std::runtime_error("the X server has no XTEST extension");
-        }
     }
-    ~Input() { XCloseDisplay(m_display); }
-    Input(const Input&) = delete;
-    Input& operator=(const Input&) = delete;
 
     void moveTo(int x, int y)
     {
@@ -313,8 +306,8 @@ void startOnce(XConnection& connection, const Program& program, const std::vecto
 
 // "Расчитать" of the program and the push button of the yardstick stand at the
 // same place; the day of the program's target date at the start of its picker.
-constexpr e2e::Rect kButton{344, 184, 75, 25};
-constexpr e2e::Rect kTargetDay{210, 34, 14, 17};
+constexpr e2e::Rect kButton = oracle::kCalculateButton;
+constexpr e2e::Rect kTargetDay{oracle::kTargetPicker.x + 2, oracle::kTargetPicker.y + 2, 14, 17};
 // Presses per run: the first in a process meets its first texts; the later
 // ones show what a press costs once the window is warm.
 constexpr int kPressesPerRun = 4;
@@ -400,19 +393,19 @@ int main(int argc, char** argv)
     try {
         e2e::VirtualDisplay display;
         XConnection connection(display.name());
-        Input input(display.name());
+        Input input(connection);
 
         const e2e::TemporaryDirectory home;
         const std::filesystem::path runtime = home.path() / "runtime";
         std::filesystem::create_directory(runtime);
         std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-        const char* path = std::getenv("PATH");
-        const std::string locale = chooseLocale();
-        std::vector<std::string> environment{"DISPLAY=" + display.name(), "LANG=" + locale,
-                                             "HOME=" + home.path().string(), "XDG_RUNTIME_DIR=" + runtime.string(),
-                                             std::string("PATH=") + (path ? path : "")};
-        const DesktopBuses buses(display.name(), environment);
-        environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + buses.address());
+        e2e::Environment desktop{.display = display.name(),
+                                 .locale = chooseLocale(),
+                                 .home = home.path(),
+                                 .more = {"XDG_RUNTIME_DIR=" + runtime.string()}};
+        const DesktopBuses buses(connection, desktop);
+        desktop.bus = buses.address();
+        const std::vector<std::string> environment = e2e::programEnvironment(desktop);
 
         const std::vector<Program> programs{
             {"biorhythms", BIO_PROGRAM, {}, true, true},
@@ -446,7 +439,7 @@ int main(int argc, char** argv)
         std::printf("Start-up under Xvfb %s with a session bus and the accessibility bus, LANG=%s;\n"
                     "medians of %d rounds in rotated order after one warm-up round, ms from spawning\n"
                     "(one reading of the window takes %.2f ms)\n",
-                    display.name().c_str(), locale.c_str(), rounds, resolution);
+                    display.name().c_str(), desktop.locale.c_str(), rounds, resolution);
         std::printf("%-14s %8s %12s %8s %8s %10s %15s\n", "", "mapped", "first pixel", "pixels", "icon", "finished",
                     "peak RSS (MiB)");
         for (std::size_t p = 0; p < programs.size(); ++p) {

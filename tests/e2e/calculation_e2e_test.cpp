@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
@@ -23,11 +22,7 @@ using namespace std::chrono_literals;
 // "0" marks and the four result texts there.
 void expectResult(const e2e::Image& screen, e2e::Rgb background, const std::set<std::string_view>& shown)
 {
-    for (const oracle::Segment& segment : oracle::kSegments) {
-        const bool lit = shown.contains(segment.name);
-        EXPECT_TRUE(isFilledWith(screen, segment.rect, lit ? segment.colour : background))
-            << segment.name << (lit ? " should be lit" : " should be hidden");
-    }
+    expectSegments(screen, background, shown);
     for (const oracle::ZeroMark& mark : oracle::kZeroMarks)
         EXPECT_TRUE(hasDarkText(screen, mark.rect, 8)) << mark.name;
     for (const e2e::Rect& text : oracle::kResultTextStarts)
@@ -38,9 +33,6 @@ class Calculation : public WindowTest {
 protected:
     void SetUp() override
     {
-        // The program gets no TZ; "today" must be the same day for both.
-        ::unsetenv("TZ");
-        ::tzset();
         SetupNumericEnvironment();
         m_startDay = today();
         WindowTest::SetUp();
@@ -63,7 +55,7 @@ protected:
     void typeTargetDate(const std::string& text)
     {
         run().focus();
-        run().clickAt(oracle::kTargetPicker.x + 20, oracle::kTargetPicker.y + oracle::kTargetPicker.height / 2);
+        run().clickAt(oracle::kTargetDateText);
         run().pressKeys({"F2"});
         run().typeText(text);
         run().pressKeys({"Return"});
@@ -211,7 +203,7 @@ TEST_P(Calculation, EnterAndSpaceOnTheFocusedButtonCalculate)
         ASSERT_NO_FATAL_FAILURE(restart());
         run().focus();
         // Into the target picker, then Tab to "Расчитать", next in the tab order.
-        run().clickAt(oracle::kTargetPicker.x + 20, oracle::kTargetPicker.y + oracle::kTargetPicker.height / 2);
+        run().clickAt(oracle::kTargetDateText);
         run().pressKeys({"Tab"});
         ASSERT_TRUE(run().settle(oracle::kResultArea));
         const e2e::Image before = run().capture(oracle::kResultArea);

@@ -2,6 +2,7 @@
 // larger text asked for through Xft.dpi or Qt's scale factor, and screens
 // of 16 and 8 colour bits.
 
+#include "program_environment.h"
 #include "program_run.h"
 #include "screen_checks.h"
 #include "todays_result.h"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <iostream>
 #include <set>
 #include <string>
@@ -47,8 +47,6 @@ class ScaledWindow : public testing::TestWithParam<ScaledDesktop> {};
 
 TEST_P(ScaledWindow, KeepsItsPlaceAndDrawsLargerTextAndSolidSegments)
 {
-    ::unsetenv("TZ");
-    ::tzset();
     SetupNumericEnvironment();
     const TCalendarDate startDay = today();
     const ScaledDesktop& setting = GetParam();
@@ -132,9 +130,8 @@ TEST(ColourDepth, SixteenBitScreenShowsTheCaptionsAsTwentyFourBitDoes)
 TEST(ColourDepth, EightBitScreenEndsTheProgramWithAMessage)
 {
     e2e::VirtualDisplay display(8);
-    const char* path = std::getenv("PATH");
-    e2e::ChildProcess program(BIO_PROGRAM, {"DISPLAY=" + display.name(), "LANG=ru_RU.UTF-8",
-                                            std::string("PATH=") + (path ? path : "")});
+    e2e::ChildProcess program(BIO_PROGRAM,
+                              e2e::programEnvironment({.display = display.name(), .locale = "ru_RU.UTF-8"}));
     const std::optional<int> status = program.waitForExit(10s);
     ASSERT_TRUE(status) << "still running 10 s after the start";
     EXPECT_EQ(e2e::describeWaitStatus(*status), "exit code 1");

@@ -4,6 +4,7 @@
 // behind.
 
 #include "child_process.h"
+#include "program_environment.h"
 #include "temporary_directory.h"
 #include "virtual_display.h"
 #include "x_connection.h"
@@ -12,7 +13,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -34,19 +34,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
-
-std::vector<std::string> baseEnvironment()
-{
-    const char* path = std::getenv("PATH");
-    return {"LANG=ru_RU.UTF-8", std::string("PATH=") + (path ? path : "")};
-}
-
-std::vector<std::string> withEnvironment(std::vector<std::string> extra)
-{
-    std::vector<std::string> environment = baseEnvironment();
-    environment.insert(environment.end(), extra.begin(), extra.end());
-    return environment;
-}
 
 struct UnusableDisplay {
     const char* name;
@@ -71,10 +58,10 @@ class OnUnusableDisplay : public testing::TestWithParam<UnusableDisplay> {};
 TEST_P(OnUnusableDisplay, SaysWhichDisplayInOneLineAndEndsWithExitCodeOne)
 {
     const e2e::TemporaryDirectory runtime;
-    std::vector<std::string> environment = withEnvironment(GetParam().environment);
-    environment.push_back("XDG_RUNTIME_DIR=" + runtime.path().string());
-    environment.push_back("HOME=" + runtime.path().string());
-    e2e::ChildProcess program(BIO_PROGRAM, environment);
+    std::vector<std::string> more = GetParam().environment;
+    more.push_back("XDG_RUNTIME_DIR=" + runtime.path().string());
+    e2e::ChildProcess program(BIO_PROGRAM, e2e::programEnvironment(
+                                               {.locale = "ru_RU.UTF-8", .home = runtime.path(), .more = more}));
 
     const std::optional<int> status = program.waitForExit(10s);
     ASSERT_TRUE(status) << "still running 10 s later";
@@ -142,7 +129,8 @@ TEST_P(WithoutSessionBus, StartsNoBusAndWritesNothingUnderHome)
     const std::set<pid_t> before = childrenOfThisProcess();
     const auto start = Clock::now();
     std::optional<e2e::ChildProcess> program;
-    program.emplace(BIO_PROGRAM, withEnvironment({"DISPLAY=" + display.name(), "HOME=" + home.string()}));
+    program.emplace(BIO_PROGRAM,
+                    e2e::programEnvironment({.display = display.name(), .locale = "ru_RU.UTF-8", .home = home}));
     const e2e::WindowId window = connection.waitForWindow(program->pid(), 10s);
     const bool painted = window != e2e::kNoWindow && connection.waitForFirstPaint(window, 10s);
     const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
@@ -242,9 +230,10 @@ TEST_P(WhileStuck, SecondSignalEndsTheProcessAtOnce)
     const e2e::TemporaryDirectory scratch;
     SilentBus bus(scratch.path() / "bus");
     e2e::VirtualDisplay display;
-    e2e::ChildProcess program(BIO_PROGRAM,
-                              withEnvironment({"DISPLAY=" + display.name(), "HOME=" + scratch.path().string(),
-                                               "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (scratch.path() / "bus").string()}));
+    e2e::ChildProcess program(BIO_PROGRAM, e2e::programEnvironment({.display = display.name(),
+                                                                    .locale = "ru_RU.UTF-8",
+                                                                    .home = scratch.path(),
+                                                                    .bus = "unix:path=" + (scratch.path() / "bus").string()}));
     ASSERT_TRUE(bus.waitForClient(10s)) << "the program never called the bus; its output:\n" << program.output();
 
     ::kill(program.pid(), GetParam().first);
@@ -267,7 +256,8 @@ TEST(WhenTheDisplayGoesAway, TheProgramEndsWithExitCodeZero)
     e2e::VirtualDisplay display;
     std::optional<e2e::XConnection> connection(display.name());
     e2e::ChildProcess program(BIO_PROGRAM,
-                              withEnvironment({"DISPLAY=" + display.name(), "HOME=" + home.path().string()}));
+                              e2e::programEnvironment(
+                                  {.display = display.name(), .locale = "ru_RU.UTF-8", .home = home.path()}));
     const e2e::WindowId window = connection->waitForWindow(program.pid(), 10s);
     ASSERT_TRUE(window != e2e::kNoWindow && connection->waitForFirstPaint(window, 10s))
         << "no window within 10 s; the program's output:\n" << program.output();

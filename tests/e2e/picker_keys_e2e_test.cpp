@@ -5,10 +5,10 @@
 // calculation tests check on their own, in a second run of the program.
 
 #include "datetime.h"
+#include "todays_result.h"
 #include "window_oracle.h"
 #include "window_test.h"
 
-#include <ctime>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -37,14 +37,6 @@ e2e::Rect rectOf(Control control)
     return control == Control::birth ? oracle::kBirthPicker
          : control == Control::target ? oracle::kTargetPicker
                                       : oracle::kCalculateButton;
-}
-
-TCalendarDate today()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 TCalendarDate addDays(TCalendarDate date, double days)
@@ -121,8 +113,6 @@ class TypedKeys : public testing::TestWithParam<KeyRow> {
 protected:
     void SetUp() override
     {
-        ::unsetenv("TZ");
-        ::tzset();
         m_startDay = today();
         ASSERT_TRUE(toolsAndLocaleReady(GetParam().locale));
     }
@@ -149,7 +139,7 @@ protected:
     // field then shows, without the focus.
     e2e::Image targetShowing(ProgramRun& run, TCalendarDate date)
     {
-        run.clickAt(oracle::kTargetPicker.x + 20, oracle::kTargetPicker.y + oracle::kTargetPicker.height / 2);
+        run.clickAt(oracle::kTargetDateText);
         run.pressKeys({"F2"});
         run.typeText(typedDate(GetParam().locale, date));
         run.pressKeys({"Return"});

@@ -3,7 +3,6 @@
 #include "window_oracle.h"
 #include "xdotool.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -15,45 +14,37 @@ constexpr auto kReactionTimeout = 5s;
 // How long an area must stay unchanged to count as repainted and at rest.
 constexpr auto kQuiet = 200ms;
 
-std::vector<std::string> programEnvironment(const std::string& display, const std::string& locale,
-                                            const std::string& home)
-{
-    const char* path = std::getenv("PATH");
-    return {"DISPLAY=" + display, "LANG=" + locale, "HOME=" + home, std::string("PATH=") + (path ? path : "")};
-}
-
 }
 
 ProgramRun::ProgramRun(const std::string& locale, const std::vector<std::string>& arguments, const Desktop& desktop)
     : m_display(desktop.depth)
     , m_connection(m_display.name())
-    , m_process(BIO_PROGRAM, prepare(locale, desktop), arguments)
+    , m_program(m_display.name(), m_connection, prepare(locale, arguments, desktop))
 {
-    m_window = m_connection.waitForWindow(m_process.pid(), kStartTimeout);
+    m_window = m_connection.waitForWindow(m_program.pid(), kStartTimeout);
     if (m_window == e2e::kNoWindow)
-        throw std::runtime_error("the program mapped no window within 10 s; its output:\n" + m_process.output());
+        throw std::runtime_error("the program mapped no window within 10 s; its output:\n" + m_program.output());
     m_geometry = m_connection.geometry(m_window);
     const e2e::Rect client{0, 0, m_geometry.width, m_geometry.height};
     for (e2e::XConnection::Frame& frame : m_connection.recordUntilStill(m_window, client, kQuiet, kStartTimeout))
         m_startFrames.push_back(std::move(frame.image));
     if (m_startFrames.empty())
         throw std::runtime_error("the program's window was not painted and at rest within 10 s; its output:\n"
-                                 + m_process.output());
+                                 + m_program.output());
     // Still, and every event before the ping taken: at rest unless the picture moved since.
     if (!m_connection.ping(m_window, kReactionTimeout)
         || (m_connection.capture(m_window, client) != m_startFrames.back()
             && !m_connection.waitForStill(m_window, client, kQuiet, kReactionTimeout)))
-        throw std::runtime_error("the program's window did not come to rest; its output:\n" + m_process.output());
+        throw std::runtime_error("the program's window did not come to rest; its output:\n" + m_program.output());
     m_background = m_connection.capture(m_window, {oracle::kBackgroundX, oracle::kBackgroundY, 1, 1}).at(0, 0);
 }
 
-std::vector<std::string> ProgramRun::prepare(const std::string& locale, const Desktop& desktop)
+e2e::ProgramOptions ProgramRun::prepare(const std::string& locale, const std::vector<std::string>& arguments,
+                                        const Desktop& desktop)
 {
     if (!desktop.resources.empty())
         m_connection.setResources(desktop.resources);
-    std::vector<std::string> environment = programEnvironment(m_display.name(), locale, m_home.path().string());
-    environment.insert(environment.end(), desktop.environment.begin(), desktop.environment.end());
-    return environment;
+    return {.locale = locale, .arguments = arguments, .environment = desktop.environment};
 }
 
 e2e::Image ProgramRun::capture(const e2e::Rect& area)

@@ -2,9 +2,8 @@
 // One run of the program on a private X server, from its start to its
 // window's first paint, with the means to look at the window and to use it.
 
-#include "child_process.h"
 #include "image.h"
-#include "temporary_directory.h"
+#include "program.h"
 #include "virtual_display.h"
 #include "x_connection.h"
 
@@ -29,7 +28,7 @@ public:
                         const Desktop& desktop = {});
 
     e2e::XConnection& connection() { return m_connection; }
-    e2e::ChildProcess& process() { return m_process; }
+    e2e::ChildProcess& process() { return m_program.process(); }
     const std::string& display() const { return m_display.name(); }
     e2e::WindowId window() const { return m_window; }
     // The window's background colour, read from an empty spot once painted.
@@ -46,6 +45,7 @@ public:
     void click(const e2e::Rect& control);
     // A click at a client-area point, with the left button unless told (see e2e::click).
     void clickAt(int x, int y, int button = 1);
+    void clickAt(e2e::Point point) { clickAt(point.x, point.y); }
     // Gives the window the keyboard focus, as a window manager would.
     void focus();
     void pressKeys(const std::vector<std::string>& keys);
@@ -59,13 +59,13 @@ public:
     bool settle(const e2e::Rect& area);
 
 private:
-    // The program's environment; sets up the screen's resources first.
-    std::vector<std::string> prepare(const std::string& locale, const Desktop& desktop);
+    // How the program is started; sets up the screen's resources first.
+    e2e::ProgramOptions prepare(const std::string& locale, const std::vector<std::string>& arguments,
+                                const Desktop& desktop);
 
     e2e::VirtualDisplay m_display;
     e2e::XConnection m_connection;
-    e2e::TemporaryDirectory m_home;
-    e2e::ChildProcess m_process;
+    e2e::Program m_program;
     e2e::WindowId m_window = e2e::kNoWindow;
     e2e::Rect m_geometry;
     std::vector<e2e::Image> m_startFrames;

@@ -1,5 +1,7 @@
 #include "screen_checks.h"
 
+#include "window_oracle.h"
+
 #include <algorithm>
 
 namespace {
@@ -60,4 +62,13 @@ testing::AssertionResult hasDarkText(const e2e::Image& screen, const e2e::Rect& 
     if (dark >= minimum)
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << area << " has " << dark << " dark pixels, expected at least " << minimum;
+}
+
+void expectSegments(const e2e::Image& screen, e2e::Rgb background, const std::set<std::string_view>& shown)
+{
+    for (const oracle::Segment& segment : oracle::kSegments) {
+        const bool lit = shown.contains(segment.name);
+        EXPECT_TRUE(isFilledWith(screen, segment.rect, lit ? segment.colour : background))
+            << segment.name << (lit ? " should be lit" : " should be hidden");
+    }
 }

@@ -5,13 +5,13 @@
 // so its output can be read and clicked like any X window; a headless weston,
 // which never gives the window the focus, shows the target date without it.
 
-#include "bars.h"
-#include "biorhythm.h"
 #include "datetime.h"
 #include "screen_checks.h"
+#include "todays_result.h"
 #include "window_oracle.h"
 
 #include "child_process.h"
+#include "program_environment.h"
 #include "temporary_directory.h"
 #include "virtual_display.h"
 #include "x_connection.h"
@@ -24,8 +24,6 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -64,19 +62,6 @@ constexpr int kBackgroundY = 100;
 // where a click does nothing.
 constexpr int kRestX = kFrameLeft + 422;
 constexpr int kRestY = kFrameTop + 245;
-
-// DateTimePicker1 as stored: 16 January 1982 15:21:15.218.
-constexpr TDateTime kBirth = 29967.63975946759;
-// The time of day that DateTimePicker2 keeps: 15:21:22.843.
-constexpr int kTargetMsOfDay = ((15 * 60 + 21) * 60 + 22) * 1000 + 843;
-
-TCalendarDate today()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
 
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
@@ -142,12 +127,6 @@ std::filesystem::path westonConfig(const std::filesystem::path& directory)
     return config;
 }
 
-std::string pathVariable()
-{
-    const char* path = std::getenv("PATH");
-    return std::string("PATH=") + (path ? path : "");
-}
-
 // The program under a headless weston: a compositor without a seat, which
 // never gives a window the focus, as a desktop may do to a window started
 // without an activation token. Its output is read with weston-screenshooter.
@@ -158,7 +137,7 @@ public:
         const std::string runtime = "XDG_RUNTIME_DIR=" + m_runtime.path().string();
         std::filesystem::create_directory(pictures());
         // --debug lets weston-screenshooter take the output.
-        m_weston.emplace(weston, std::vector<std::string>{runtime, pathVariable(), "HOME=" + m_runtime.path().string()},
+        m_weston.emplace(weston, std::vector<std::string>{runtime, e2e::pathVariable(), "HOME=" + m_runtime.path().string()},
                          std::vector<std::string>{"--backend=headless-backend.so", "--use-pixman",
                                                   "--width=" + std::to_string(kOutputWidth),
                                                   "--height=" + std::to_string(kOutputHeight),
@@ -166,9 +145,10 @@ public:
                                                   "--config=" + westonConfig(m_runtime.path()).string(), "--debug"});
         if (!waitFor([&] { return std::filesystem::exists(m_runtime.path() / kSocket); }, 10s))
             throw std::runtime_error("headless weston did not come up within 10 s:\n" + m_weston->output());
-        m_program.emplace(BIO_PROGRAM, std::vector<std::string>{"WAYLAND_DISPLAY=" + std::string(kSocket), runtime,
-                                                                "LANG=C.UTF-8", pathVariable(),
-                                                                "HOME=" + m_runtime.path().string()});
+        m_program.emplace(BIO_PROGRAM,
+                          e2e::programEnvironment({.locale = "C.UTF-8",
+                                                   .home = m_runtime.path(),
+                                                   .more = {"WAYLAND_DISPLAY=" + std::string(kSocket), runtime}}));
     }
     // Area of the compositor's output, or an empty image if it cannot be taken.
     e2e::Image capture(const e2e::Rect& area)
@@ -179,7 +159,7 @@ public:
         e2e::ChildProcess shooter(*screenshooter,
                                   {"WAYLAND_DISPLAY=" + std::string(kSocket),
                                    "XDG_RUNTIME_DIR=" + m_runtime.path().string(),
-                                   "XDG_PICTURES_DIR=" + pictures().string(), pathVariable()});
+                                   "XDG_PICTURES_DIR=" + pictures().string(), e2e::pathVariable()});
         shooter.waitForExit(5s);
         e2e::Image image(area.width, area.height);
         for (const auto& entry : std::filesystem::directory_iterator(pictures())) {
@@ -216,16 +196,13 @@ protected:
         const auto weston = e2e::findOnPath("weston");
         ASSERT_TRUE(weston) << "weston not found: install the Debian package weston";
         m_westonPath = *weston;
-        // The program gets no TZ; "today" must be the same day for both.
-        ::unsetenv("TZ");
-        ::tzset();
         SetupNumericEnvironment();
         m_startDay = today();
 
         const std::filesystem::path config = westonConfig(m_runtime.path());
         const std::string runtime = "XDG_RUNTIME_DIR=" + m_runtime.path().string();
         m_weston.emplace(*weston,
-                         std::vector<std::string>{"DISPLAY=" + m_display.name(), runtime, pathVariable(),
+                         std::vector<std::string>{"DISPLAY=" + m_display.name(), runtime, e2e::pathVariable(),
                                                   "HOME=" + m_runtime.path().string()},
                          std::vector<std::string>{"--backend=x11-backend.so", "--use-pixman",
                                                   "--width=" + std::to_string(kOutputWidth),
@@ -243,9 +220,10 @@ protected:
             << "weston did not come up within 10 s; its output:\n" << m_weston->output();
 
         // No DISPLAY and no QT_QPA_PLATFORM: the program chooses Wayland itself.
-        m_program.emplace(BIO_PROGRAM, std::vector<std::string>{"WAYLAND_DISPLAY=" + std::string(kSocket), runtime,
-                                                                "WAYLAND_DEBUG=client", "LANG=C.UTF-8", pathVariable(),
-                                                                "HOME=" + m_runtime.path().string()});
+        m_program.emplace(BIO_PROGRAM, e2e::programEnvironment({.locale = "C.UTF-8",
+                                                                .home = m_runtime.path(),
+                                                                .more = {"WAYLAND_DISPLAY=" + std::string(kSocket),
+                                                                         runtime, "WAYLAND_DEBUG=client"}}));
         // The window is there once its background shows where weston's is black.
         ASSERT_TRUE(waitFor([&] { return background() != e2e::Rgb{0, 0, 0}; }, 10s))
             << "no window painted within 10 s; the program's output:\n" << tail(m_program->output());
@@ -327,18 +305,7 @@ TEST_F(NativeWayland, NamesItsDesktopEntryCalculatesForTodayAndEndsWithZero)
     if (today() != startDay())
         GTEST_SKIP() << "the date changed while the test ran";
 
-    const TBiorhythmResult result = CalculateBiorhythms(kBirth, EncodeDateTime(startDay(), kTargetMsOfDay));
-    std::set<std::string_view> shown;
-    for (const TCycle cycle : {cyPhysical, cyEmotional, cyIntellectual}) {
-        for (const std::string_view name : SelectBarControls(cycle, result.Cycles[cycle].Level))
-            shown.insert(name);
-    }
-    const e2e::Rgb plain = background();
-    for (const oracle::Segment& segment : oracle::kSegments) {
-        const bool lit = shown.contains(segment.name);
-        EXPECT_TRUE(isFilledWith(screen, segment.rect, lit ? segment.colour : plain))
-            << segment.name << (lit ? " should be lit for today" : " should be hidden for today");
-    }
+    expectSegments(screen, background(), shownControls(startDay()));
 
     EXPECT_TRUE(exitsWithZero());
 }

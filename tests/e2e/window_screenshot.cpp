@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     try {
         ProgramRun run("ru_RU.UTF-8");
         run.focus();
-        run.clickAt(oracle::kTargetPicker.x + 20, oracle::kTargetPicker.y + oracle::kTargetPicker.height / 2);
+        run.clickAt(oracle::kTargetDateText);
         run.pressKeys({"F2"});
         run.typeText("21.04.2008");
         run.pressKeys({"Return"});

@@ -2,34 +2,25 @@
 
 #include "bars.h"
 #include "biorhythm.h"
+#include "todays_result.h"
+#include "window_oracle.h"
+#include "xdotool.h"
 
 #include <array>
-#include <ctime>
 #include <string>
 
 namespace stress {
 
 namespace {
 
-// DateTimePicker1 as stored: 16 January 1982 15:21:15.218.
-constexpr TDateTime kBirth = 29967.63975946759;
 constexpr TCalendarDate kBirthDate{1982, 1, 16};
-// The time of day that DateTimePicker2 keeps: 15:21:22.843.
-constexpr int kTargetMsOfDay = ((15 * 60 + 21) * 60 + 22) * 1000 + 843;
 
-// Client-area places. The birth picker's day digits come first under
-// day.month.year settings; a click there puts the arrow keys on the day.
-constexpr int kBirthDayX = 15;
-constexpr int kBirthDayY = 42;
-constexpr int kCalculateX = 381;   // centre of "Расчитать"
-constexpr int kCalculateY = 196;
+constexpr e2e::Point kCalculate = oracle::centreOf(oracle::kCalculateButton);
 // The day count text and nothing else.
 constexpr e2e::Rect kDayCountArea{60, 64, 220, 13};
 // The three bar rows, outer left segment to outer right segment.
 constexpr e2e::Rect kBarRows{16, 104, 246, 116};
 constexpr std::array<int, 3> kRowTops{104, 152, 200};   // physical, emotional, intellectual
-constexpr int kBackgroundX = 430;
-constexpr int kBackgroundY = 280;
 
 // The birth day moves to and fro between the 16th and the 26th of January,
 // one day per press, so the day count differs from one press to the next.
@@ -61,19 +52,11 @@ bool segmentShows(const e2e::Image& rows, int left, int top, bool lit, e2e::Rgb 
 
 }
 
-TCalendarDate localToday()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
-
-CalculationDriver::CalculationDriver(Program& program, TCalendarDate target)
+CalculationDriver::CalculationDriver(e2e::Program& program, TCalendarDate target)
     : m_program(program)
     , m_target(target)
     , m_birthDay(kBirthDate.Day)
-    , m_background(program.capture({kBackgroundX, kBackgroundY, 1, 1}).at(0, 0))
+    , m_background(program.capture({oracle::kBackgroundX, oracle::kBackgroundY, 1, 1}).at(0, 0))
 {
     SetupNumericEnvironment();
 }
@@ -83,13 +66,14 @@ testing::AssertionResult CalculationDriver::pressOnce()
     const bool forward = (m_presses / kDaysEachWay) % 2 == 0;
     const e2e::Image before = m_program.capture(kDayCountArea);
     const e2e::Rect& client = m_program.client();
-    // One xdotool run for the whole step; without its default pauses after
+    // A click on the birth picker's day puts the arrow keys on the day. One
+    // xdotool run for the whole step; without its default pauses after
     // each click and key, which would take most of the time.
-    runXdotool(m_program.display(),
-               {"mousemove", std::to_string(client.x + kBirthDayX), std::to_string(client.y + kBirthDayY), "click",
-                "--delay", "0", "1", "key", "--delay", "0", forward ? "Up" : "Down", "mousemove",
-                std::to_string(client.x + kCalculateX), std::to_string(client.y + kCalculateY), "click", "--delay",
-                "0", "1"});
+    e2e::runXdotool(m_program.display(),
+                    {"mousemove", std::to_string(client.x + oracle::kBirthDay.x),
+                     std::to_string(client.y + oracle::kBirthDay.y), "click", "--delay", "0", "1", "key", "--delay",
+                     "0", forward ? "Up" : "Down", "mousemove", std::to_string(client.x + kCalculate.x),
+                     std::to_string(client.y + kCalculate.y), "click", "--delay", "0", "1"});
     ++m_presses;
     m_birthDay += forward ? 1 : -1;
 

@@ -13,13 +13,10 @@
 
 namespace stress {
 
-// Today's local calendar date.
-TCalendarDate localToday();
-
 class CalculationDriver {
 public:
     // target: the day the program preset as target date when it started.
-    CalculationDriver(Program& program, TCalendarDate target);
+    CalculationDriver(e2e::Program& program, TCalendarDate target);
 
     // Steps the birth date, presses "Расчитать", waits for the new result and
     // compares the three bar rows with the calculation.
@@ -29,7 +26,7 @@ public:
 private:
     testing::AssertionResult checkBars(const e2e::Image& rows) const;
 
-    Program& m_program;
+    e2e::Program& m_program;
     TCalendarDate m_target;
     int m_birthDay;
     int m_presses = 0;

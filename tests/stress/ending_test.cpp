@@ -4,6 +4,8 @@
 
 #include "desktop.h"
 #include "program.h"
+#include "window_manager_view.h"
+#include "window_oracle.h"
 #include "xdotool.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +24,6 @@ constexpr int kRunsPerWay = 20;
 constexpr auto kEndTimeout = 2s;
 // After a missed deadline: how long to wait before giving up on the process.
 constexpr auto kGraceTimeout = 10s;
-
-// Client-area places.
-constexpr int kExitX = 381;   // centre of "Выход"
-constexpr int kExitY = 228;
-constexpr int kTargetPickerX = 228;   // the target picker's date text
-constexpr int kTargetPickerY = 42;
 
 enum class Way { ExitButton, CloseButton, AltF4, TaskBarClose, Signal, SignalWithErrorBox };
 
@@ -51,9 +47,9 @@ const EndingWay kEndings[] = {
 };
 
 // Opens the error box by typing "abc" into the target date; its window.
-e2e::WindowId openErrorBox(stress::Program& program, stress::WindowManagerView& view)
+e2e::WindowId openErrorBox(e2e::Program& program, e2e::WindowManagerView& view)
 {
-    program.clickAt(kTargetPickerX, kTargetPickerY);
+    program.clickAt(oracle::kTargetDateText);
     e2e::pressKeys(program.display(), {"F2"});
     e2e::typeText(program.display(), "abc");
     e2e::pressKeys(program.display(), {"Return"});
@@ -65,14 +61,14 @@ e2e::WindowId openErrorBox(stress::Program& program, stress::WindowManagerView& 
 }
 
 // Ends the program the given way; false (with a message) if it could not even be tried.
-testing::AssertionResult end(const EndingWay& ending, stress::Program& program, stress::WindowManagerView& view)
+testing::AssertionResult end(const EndingWay& ending, e2e::Program& program, e2e::WindowManagerView& view)
 {
     switch (ending.way) {
     case Way::ExitButton:
-        program.clickAt(kExitX, kExitY);
+        program.clickAt(oracle::centreOf(oracle::kExitButton));
         break;
     case Way::CloseButton: {
-        const std::optional<stress::Point> button = view.closeButtonCentre(program.window());
+        const std::optional<e2e::Point> button = view.closeButtonCentre(program.window());
         if (!button)
             return testing::AssertionFailure() << "openbox drew no close button";
         e2e::click(program.display(), button->x, button->y);
@@ -99,13 +95,13 @@ TEST_P(Ending, EndsTheProcessWithCodeZeroWithinTwoSecondsEveryTime)
     const EndingWay& ending = GetParam();
     stress::ManagedDesktop desktop;
     e2e::XConnection connection(desktop.display());
-    stress::WindowManagerView view(desktop.display());
+    e2e::WindowManagerView view(connection);
 
     int exitsWithZero = 0;
     Clock::duration longest{};
     for (int run = 1; run <= kRunsPerWay; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        stress::Program program(desktop.display(), connection);
+        e2e::Program program(desktop.display(), connection);
         ASSERT_NO_THROW(program.waitUntilReady(&view));
         ASSERT_TRUE(view.waitForActive(program.window(), 5s)) << "openbox did not give the window the focus";
         if (ending.way == Way::SignalWithErrorBox) {
@@ -154,7 +150,7 @@ protected:
     // The frame around the client area, by the extents openbox reports.
     testing::AssertionResult outerFrameIs(const e2e::Rect& expected)
     {
-        const std::optional<stress::FrameExtents> extents = m_view.frameExtents(m_program.window());
+        const std::optional<e2e::FrameExtents> extents = m_view.frameExtents(m_program.window());
         if (!extents)
             return testing::AssertionFailure() << "openbox set no _NET_FRAME_EXTENTS";
         const e2e::Rect client = m_view.clientGeometry(m_program.window());
@@ -171,13 +167,13 @@ protected:
 
     stress::ManagedDesktop m_desktop;
     e2e::XConnection m_connection{m_desktop.display()};
-    stress::WindowManagerView m_view{m_desktop.display()};
-    stress::Program m_program{m_desktop.display(), m_connection};
+    e2e::WindowManagerView m_view{m_connection};
+    e2e::Program m_program{m_desktop.display(), m_connection};
 };
 
 TEST_F(OpenboxFrame, OuterFrameStandsAtItsPlaceWithItsSize)
 {
-    EXPECT_TRUE(outerFrameIs({209, 339, 440, 290}));
+    EXPECT_TRUE(outerFrameIs(oracle::kClientArea));
 }
 
 // Openbox maximises every new window here; the window undoes it, and the
@@ -195,7 +191,7 @@ TEST_F(MaximisingOpenboxFrame, MaximiseIsUndoneAndTheFrameIsBackAtItsPlaceWithIt
     const std::vector<std::string> state = m_view.atomNames(m_program.window(), "_NET_WM_STATE");
     EXPECT_EQ(std::find(state.begin(), state.end(), "_NET_WM_STATE_MAXIMIZED_VERT"), state.end());
     EXPECT_EQ(std::find(state.begin(), state.end(), "_NET_WM_STATE_MAXIMIZED_HORZ"), state.end());
-    EXPECT_TRUE(outerFrameIs({209, 339, 440, 290}));
+    EXPECT_TRUE(outerFrameIs(oracle::kClientArea));
 }
 
 // _MOTIF_WM_HINTS: flags, functions, decorations.

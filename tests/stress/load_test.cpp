@@ -4,7 +4,9 @@
 
 #include "calculation_driver.h"
 #include "program.h"
+#include "todays_result.h"
 #include "virtual_display.h"
+#include "window_oracle.h"
 #include "x_connection.h"
 
 #include <gtest/gtest.h>
@@ -21,20 +23,18 @@ constexpr int kPresses = 10000;
 constexpr int kWarmUpPresses = 100;
 // Growth of the peak resident set from the warm-up to the end that still counts as steady.
 constexpr long kAllowedGrowthKib = 1024;
-constexpr int kExitX = 381;   // centre of "Выход", client area
-constexpr int kExitY = 228;
 
 TEST(Load, TenThousandCalculationsShowTheirBarsInSteadyMemory)
 {
     e2e::VirtualDisplay display;
     e2e::XConnection connection(display.name());
-    const TCalendarDate today = stress::localToday();
-    stress::Program program(display.name(), connection);
+    const TCalendarDate startDay = today();
+    e2e::Program program(display.name(), connection);
     ASSERT_NO_THROW(program.waitUntilReady());
-    if (!(stress::localToday() == today))
+    if (!(today() == startDay))
         GTEST_SKIP() << "the date changed while the program started";
     connection.focus(program.window());
-    stress::CalculationDriver driver(program, today);
+    stress::CalculationDriver driver(program, startDay);
 
     long warmPeak = 0;
     long warmResident = 0;
@@ -42,13 +42,13 @@ TEST(Load, TenThousandCalculationsShowTheirBarsInSteadyMemory)
     for (int press = 1; press <= kPresses; ++press) {
         ASSERT_TRUE(driver.pressOnce());
         if (press == kWarmUpPresses) {
-            warmPeak = stress::procStatusKib(program.pid(), "VmHWM").value_or(0);
-            warmResident = stress::procStatusKib(program.pid(), "VmRSS").value_or(0);
+            warmPeak = e2e::procStatusKib(program.pid(), "VmHWM").value_or(0);
+            warmResident = e2e::procStatusKib(program.pid(), "VmRSS").value_or(0);
         }
     }
     const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-    const long peak = stress::procStatusKib(program.pid(), "VmHWM").value_or(0);
-    const long resident = stress::procStatusKib(program.pid(), "VmRSS").value_or(0);
+    const long peak = e2e::procStatusKib(program.pid(), "VmHWM").value_or(0);
+    const long resident = e2e::procStatusKib(program.pid(), "VmRSS").value_or(0);
 
     std::cout << "[ figures  ] " << driver.presses() << " calculations in " << taken.count() / 1000.0 << " s ("
               << static_cast<double>(taken.count()) / driver.presses() << " ms each)\n"
@@ -59,7 +59,7 @@ TEST(Load, TenThousandCalculationsShowTheirBarsInSteadyMemory)
     ASSERT_GT(warmPeak, 0) << "cannot read VmHWM of the program";
     EXPECT_LE(peak - warmPeak, kAllowedGrowthKib);
 
-    program.clickAt(kExitX, kExitY);
+    program.clickAt(oracle::centreOf(oracle::kExitButton));
     const std::optional<int> status = program.process().waitForExit(5s);
     ASSERT_TRUE(status) << "the program did not end after Выход";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << e2e::describeWaitStatus(*status);

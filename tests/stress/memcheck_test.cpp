@@ -6,7 +6,9 @@
 #include "calculation_driver.h"
 #include "program.h"
 #include "temporary_directory.h"
+#include "todays_result.h"
 #include "virtual_display.h"
+#include "window_oracle.h"
 #include "x_connection.h"
 #include "xdotool.h"
 
@@ -23,11 +25,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPresses = 1000;
-// Client-area places.
-constexpr int kExitX = 381;   // centre of "Выход"
-constexpr int kExitY = 228;
-constexpr int kTargetPickerX = 228;   // the target picker's date text
-constexpr int kTargetPickerY = 42;
 
 std::string readText(const std::filesystem::path& path)
 {
@@ -66,7 +63,7 @@ TEST(Memcheck, CalculationsErrorBoxAndExitLeaveNoErrorAndNoLeak)
     e2e::TemporaryDirectory logs;
     const std::filesystem::path log = logs.path() / "memcheck.log";
 
-    stress::ProgramOptions options;
+    e2e::ProgramOptions options;
     options.wrapper = {*valgrind,
                        "--tool=memcheck",
                        "--leak-check=full",
@@ -83,19 +80,19 @@ TEST(Memcheck, CalculationsErrorBoxAndExitLeaveNoErrorAndNoLeak)
 
     e2e::VirtualDisplay display;
     e2e::XConnection connection(display.name());
-    const TCalendarDate today = stress::localToday();
-    stress::Program program(display.name(), connection, options);
+    const TCalendarDate startDay = today();
+    e2e::Program program(display.name(), connection, options);
     ASSERT_NO_THROW(program.waitUntilReady()) << readText(log);
-    if (!(stress::localToday() == today))
+    if (!(today() == startDay))
         GTEST_SKIP() << "the date changed while the program started";
     connection.focus(program.window());
-    stress::CalculationDriver driver(program, today);
+    stress::CalculationDriver driver(program, startDay);
 
     const auto start = Clock::now();
     for (int press = 1; press <= kPresses; ++press)
         ASSERT_TRUE(driver.pressOnce());
 
-    program.clickAt(kTargetPickerX, kTargetPickerY);
+    program.clickAt(oracle::kTargetDateText);
     e2e::pressKeys(program.display(), {"F2"});
     e2e::typeText(program.display(), "abc");
     e2e::pressKeys(program.display(), {"Return"});
@@ -109,7 +106,7 @@ TEST(Memcheck, CalculationsErrorBoxAndExitLeaveNoErrorAndNoLeak)
     ASSERT_TRUE(connection.waitForWindowGone(box, options.reactionTimeout)) << "the error box stayed open";
 
     connection.focus(main);
-    program.clickAt(kExitX, kExitY);
+    program.clickAt(oracle::centreOf(oracle::kExitButton));
     const std::optional<int> status = program.process().waitForExit(600s);
     const auto taken = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start);
     ASSERT_TRUE(status) << "the program did not end after Выход";

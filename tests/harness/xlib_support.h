@@ -1,6 +1,7 @@
 #pragma once
-// What the harness and the long tests both need of Xlib: a connection,
-// window properties, the owning process, client messages.
+// What the harness's two readers of Xlib (the connection and the window
+// manager's view over it) share: a connection, window properties, the owning
+// process, client messages.
 
 #include "image.h"
 

@@ -1,25 +1,20 @@
 #include "xdotool.h"
 
 #include "child_process.h"
+#include "program_environment.h"
 
-#include <cstdlib>
 #include <stdexcept>
 #include <sys/wait.h>
 
 namespace e2e {
 
-namespace {
-
-// Runs xdotool with arguments on display and waits for it to finish.
 void runXdotool(const std::string& display, const std::vector<std::string>& arguments)
 {
     const std::optional<std::string> xdotool = findOnPath("xdotool");
     if (!xdotool)
         throw std::runtime_error("xdotool is not on PATH (Debian package xdotool)");
-    const char* path = std::getenv("PATH");
     // Text to type is UTF-8: xdotool reads it under its locale.
-    ChildProcess process(*xdotool, {"DISPLAY=" + display, std::string("PATH=") + (path ? path : ""), "LC_CTYPE=C.UTF-8"},
-                         arguments);
+    ChildProcess process(*xdotool, {"DISPLAY=" + display, pathVariable(), "LC_CTYPE=C.UTF-8"}, arguments);
     const std::optional<int> status = process.waitForExit(std::chrono::seconds(10));
     std::string command = "xdotool";
     for (const std::string& argument : arguments)
@@ -28,8 +23,6 @@ void runXdotool(const std::string& display, const std::vector<std::string>& argu
         throw std::runtime_error(command + " did not finish within 10 s");
     if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
         throw std::runtime_error(command + " failed, " + describeWaitStatus(*status) + ": " + process.output());
-}
-
 }
 
 void click(const std::string& display, int x, int y, int button)

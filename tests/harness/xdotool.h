@@ -9,6 +9,9 @@
 
 namespace e2e {
 
+// Runs one xdotool command line (commands may be chained) on display.
+void runXdotool(const std::string& display, const std::vector<std::string>& arguments);
+
 // A click at root coordinates x, y: button 1 is the left button, 4 and 5 turn
 // the wheel up and down by one notch.
 void click(const std::string& display, int x, int y, int button = 1);

@@ -22,7 +22,8 @@ inline constexpr std::string_view kTitle = "Расчитайте свои био
 // rest in lower case.
 inline constexpr std::string_view kApplicationTitle = "biorhythms";
 
-// The client area on the root window, at 96 dpi without a window manager.
+// The client area on the root window, at 96 dpi without a window manager;
+// under one, the frame around it stands there instead.
 inline constexpr e2e::Rect kClientArea{209, 339, 440, 290};
 
 inline constexpr e2e::Rect kBirthCaption{8, 16, 166, 13};   // Label2
@@ -31,6 +32,16 @@ inline constexpr e2e::Rect kBirthPicker{8, 32, 186, 21};     // DateTimePicker1
 inline constexpr e2e::Rect kTargetPicker{208, 32, 186, 21};  // DateTimePicker2
 inline constexpr e2e::Rect kCalculateButton{344, 184, 75, 25}; // Button1 "Расчитать"
 inline constexpr e2e::Rect kExitButton{344, 216, 75, 25};      // Button2 "Выход"
+
+// Where a user clicks, in client coordinates: a button's centre; a picker's
+// first section (the day under day.month.year settings), and further right
+// its date text, where a click gives the picker the focus.
+constexpr e2e::Point centreOf(const e2e::Rect& control)
+{
+    return {control.x + control.width / 2, control.y + control.height / 2};
+}
+inline constexpr e2e::Point kBirthDay{kBirthPicker.x + 6, kBirthPicker.y + kBirthPicker.height / 2};
+inline constexpr e2e::Point kTargetDateText{kTargetPicker.x + 20, kTargetPicker.y + kTargetPicker.height / 2};
 
 // Empty at start and under every result: a pixel of plain window background.
 inline constexpr int kBackgroundX = 430;

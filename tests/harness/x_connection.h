@@ -107,6 +107,13 @@ public:
     // a client that reads the keymap late would take such a key for another.
     void mapKeysFor(const std::string& text);
 
+    // The atom of name, created if the server lacks it.
+    unsigned long atom(const char* name);
+    // The Xlib connection and its root window, for a layer that reads what
+    // this class does not (WindowManagerView). Its events stay this class's.
+    _XDisplay* xlib() const { return m_display; }
+    WindowId root() const { return m_root; }
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -114,7 +121,6 @@ private:
     bool pumpUntil(Clock::time_point deadline, const std::function<bool()>& done);
     void handle(const _XEvent& event);
     std::optional<Rgb> pixel(WindowId window, int x, int y);
-    unsigned long atom(const char* name);
     // The pixels of area read into shared memory (MIT-SHM), which spares the
     // copy through the socket; nullptr where the server cannot do that.
     _XImage* sharedCapture(WindowId window, const Rect& area);

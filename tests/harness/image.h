@@ -17,6 +17,11 @@ struct Rgb {
 // As #RRGGBB, so that a failed comparison reads like the colour tables.
 std::ostream& operator<<(std::ostream& out, Rgb colour);
 
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
 struct Rect {
     int x = 0;
     int y = 0;
