@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <chrono>
 #include <iostream>
+#include <thread>
 #include <sys/wait.h>
 
 namespace {
@@ -148,15 +150,29 @@ protected:
     }
 
     // The frame around the client area, by the extents openbox reports.
+    // The window fits itself to a frame only once openbox has drawn it, and
+    // again when openbox redraws it: the frame is judged once it has stood
+    // at the expected place for a while, or after 5 s.
     testing::AssertionResult outerFrameIs(const e2e::Rect& expected)
     {
-        const std::optional<e2e::FrameExtents> extents = m_view.frameExtents(m_program.window());
+        std::optional<e2e::FrameExtents> extents;
+        e2e::Rect client;
+        e2e::Rect outer;
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        int steady = 0;
+        while (steady < 5 && std::chrono::steady_clock::now() < deadline) {
+            extents = m_view.frameExtents(m_program.window());
+            if (extents) {
+                client = m_view.clientGeometry(m_program.window());
+                outer = {client.x - extents->left, client.y - extents->top,
+                         client.width + extents->left + extents->right,
+                         client.height + extents->top + extents->bottom};
+            }
+            steady = extents && outer == expected ? steady + 1 : 0;
+            std::this_thread::sleep_for(20ms);
+        }
         if (!extents)
             return testing::AssertionFailure() << "openbox set no _NET_FRAME_EXTENTS";
-        const e2e::Rect client = m_view.clientGeometry(m_program.window());
-        const e2e::Rect outer{client.x - extents->left, client.y - extents->top,
-                              client.width + extents->left + extents->right,
-                              client.height + extents->top + extents->bottom};
         std::cout << "[ figures  ] frame extents left " << extents->left << ", right " << extents->right << ", top "
                   << extents->top << ", bottom " << extents->bottom << "; client " << client << ", outer " << outer
                   << "\n";
