@@ -278,7 +278,7 @@ void TDateTimePicker::OpenTextEntry(const QString& Text, bool SelectAll)
 
 bool TDateTimePicker::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == FCalendarWindow && FCalendarWindow) {
+    if (FCalendarWindow && Watched == FCalendarWindow) {
         // The arrows in the calendar move the date at once; Esc takes back
         // every move made since it dropped down (see focusInEvent).
         if (Event->type() == QEvent::Show) {

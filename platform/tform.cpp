@@ -74,7 +74,7 @@ QFont WindowFont(std::string_view Family, int Height, qreal DevicePixelRatio)
         static const QString Scalable = ApplicationFontFamily(ScalableSansSerif);
         Font.setFamily(Scalable.isEmpty() ? QStringLiteral("sans-serif") : Scalable);
     } else {
-        Font.setFamily(QString::fromUtf8(Family.data(), static_cast<qsizetype>(Family.size())));
+        Font.setFamily(FromUtf8(Family));
     }
     Font.setPixelSize(Pixels);
     return Font;
