@@ -84,7 +84,7 @@ uninstall:
 # package), installing into /usr: dpkg-buildpackage from debian/, in a copy of
 # the tree under $(BUILD)/package.
 package:
-	$(DEPS) build package
+	$(DEPS) build debian
 	scripts/package.sh $(BUILD) $(JOBS)
 
 # packaging/screenshot.png: the window as the end-to-end harness shows it.

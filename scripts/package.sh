@@ -2,8 +2,7 @@
 # Builds the Debian package as a distribution does, with dpkg-buildpackage
 # from debian/, in a copy of the source tree under BUILD/package (so nothing
 # is written beside the tree), and puts the .deb files into BUILD. The tests
-# are left to `make test` (nocheck) unless DEB_BUILD_OPTIONS asks otherwise
-# through BIO_PACKAGE_CHECK=1.
+# are left to `make test` (nocheck); BIO_PACKAGE_CHECK=1 runs them in the build.
 # Usage: scripts/package.sh BUILD [JOBS]
 set -eu
 
@@ -17,11 +16,12 @@ work=$build/package
 rm -rf "$work"
 mkdir -p "$work/src"
 # The files of the tree as they are now, tracked or new, without the build folders.
+inside=${build#"$source"/}
 if git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  git -C "$source" ls-files -z --cached --others --exclude-standard |
+  git -C "$source" ls-files -z --cached --others --exclude-standard | grep -zv "^$inside/" |
     tar -C "$source" --null --ignore-failed-read --no-recursion -T - -cf - 2>/dev/null | tar -C "$work/src" -xf -
 else
-  tar -C "$source" --exclude=./.git --exclude='./build*' --exclude="./${build#"$source"/}" -cf - . | tar -C "$work/src" -xf -
+  tar -C "$source" --exclude=./.git --exclude='./build*' --exclude="./$inside" -cf - . | tar -C "$work/src" -xf -
 fi
 
 if [ "${BIO_PACKAGE_CHECK:-0}" = 1 ]; then
