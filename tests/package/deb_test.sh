@@ -166,7 +166,7 @@ depends_on "$(field Recommends)" qt6-wayland || fail "Recommends lacks qt6-wayla
 # Contents: everything under /usr, the program with its entry, metainfo,
 # icon, manual page, copyright and changelog.
 dpkg-deb --contents "$deb" | awk '{ print $6 }' >"$scratch/contents"
-outside=$(grep -v '^\./usr/' "$scratch/contents" || true)
+outside=$(grep -vxE '\./(usr/.*)?' "$scratch/contents" || true)
 [[ -z $outside ]] || fail "the package installs outside /usr: $outside"
 expected=(usr/bin/biorhythms usr/share/applications/$app_id.desktop usr/share/metainfo/$app_id.metainfo.xml
   usr/share/man/man1/biorhythms.1.gz usr/share/doc/biorhythms/copyright usr/share/doc/biorhythms/changelog.gz
