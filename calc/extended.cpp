@@ -9,6 +9,10 @@ using extended_detail::TWide;
 // Fixed point with 118 fraction bits in 128: magnitudes below 1024, steps of 2^-118.
 constexpr int FractionBits = 118;
 
+// Pi and pi / 2 in fixed point, to the nearest step.
+constexpr TWide Pi = {0xC90FDAA22168C2, 0x34C4C6628B80DC1D};
+constexpr TWide HalfPi = {Pi.High >> 1, (Pi.Low >> 1) | (Pi.High << 63)};
+
 using TLimbs = std::array<std::uint64_t, 4>;   // 32 bits each, lowest first
 
 constexpr TLimbs LimbsOf(TWide Value) noexcept
@@ -40,23 +44,22 @@ constexpr bool Less(TWide A, TWide B) noexcept
 // A * B in fixed point, cut toward zero; the product stays below 1024.
 constexpr TWide MultiplyFixed(TWide A, TWide B) noexcept
 {
-    const TLimbs X = LimbsOf(A);
-    const TLimbs Y = LimbsOf(B);
-    std::array<std::uint64_t, 8> Product{};
-    for (std::size_t I = 0; I < 4; ++I) {
-        std::uint64_t Carry = 0;
-        for (std::size_t J = 0; J < 4; ++J) {
-            const std::uint64_t Sum = Product[I + J] + X[I] * Y[J] + Carry;
-            Product[I + J] = Sum & 0xFFFFFFFFu;
-            Carry = Sum >> 32;
-        }
-        Product[I + 4] = Carry;
-    }
-    // Drop the 118 lowest bits: three limbs and 22 bits.
-    TLimbs Result;
-    for (std::size_t K = 0; K < 4; ++K)
-        Result[K] = ((Product[3 + K] >> 22) | (Product[4 + K] << 10)) & 0xFFFFFFFFu;
-    return WideOf(Result);
+    using extended_detail::MultiplyWide;
+    // The 256-bit product from four 128-bit ones; its bits 118 to 245 are the result.
+    const TWide LowLow = MultiplyWide(A.Low, B.Low);
+    const TWide LowHigh = MultiplyWide(A.Low, B.High);
+    const TWide HighLow = MultiplyWide(A.High, B.Low);
+    const TWide HighHigh = MultiplyWide(A.High, B.High);
+    // Bits 64 to 191 and the carries into bits 192 and up.
+    TWide Middle = Add({0, LowLow.High}, LowHigh);
+    std::uint64_t Carry = 0;
+    const TWide Sum = Add(Middle, HighLow);
+    if (Less(Sum, Middle))
+        ++Carry;
+    Middle = Sum;
+    const TWide Top = Add(HighHigh, {Carry, Middle.High});   // bits 128 to 255
+    // Bits 118 to 127 are the top ten of Middle's low word, the rest comes from Top.
+    return {(Top.High << 10) | (Top.Low >> 54), (Top.Low << 10) | (Middle.Low >> 54)};
 }
 
 // A / Divisor, cut toward zero.
@@ -80,27 +83,33 @@ TExtended Sine(TExtended X) noexcept
         return X;
     // |X| as fixed point: exact, since 2^-32 <= |X| < 7.5 puts its 64 bits inside the 128.
     const int Shift = X.Exponent + FractionBits;
-    const TWide Angle = {X.Significand >> (64 - Shift), X.Significand << Shift};
+    TWide Angle = {X.Significand >> (64 - Shift), X.Significand << Shift};
+    // Into [0, pi / 2]: sin(x) = -sin(x - pi) = sin(pi - x). Each step is off by
+    // less than two steps of the fixed point.
+    bool Negative = X.Negative;
+    while (Less(Pi, Angle)) {
+        Angle = SubtractWide(Angle, Pi);
+        Negative = !Negative;
+    }
+    if (Less(HalfPi, Angle))
+        Angle = SubtractWide(Pi, Angle);
+    // The Taylor series, its positive and negative terms summed apart, each
+    // term formed from the last one divided before it is multiplied. Each of
+    // the twenty or so steps cuts less than 2^-118, which leaves the sum within
+    // 2^-110 of the sine, far below the 2^-79 that the rounding of the smallest
+    // sine reached here (about 3.5e-5) to a 64-bit significand needs.
     const TWide Square = MultiplyFixed(Angle, Angle);
-    // The Taylor series, its positive and negative terms summed apart: both sums
-    // stay below sinh |X|, and every term is formed from the last one divided
-    // before it is multiplied, so nothing leaves the fixed-point range. Each
-    // step cuts less than 2^-118; some thirty steps leave the sum within 2^-110
-    // of the sine, far below the 2^-78 that a 64-bit significand of the
-    // smallest sine reached here (about 3.5e-5) needs.
     TWide Term = Angle;
     TWide Positive = Angle;
-    TWide Negative = {0, 0};
+    TWide Subtracted = {0, 0};
     for (std::uint32_t N = 1;; ++N) {
         Term = MultiplyFixed(DivideFixed(Term, 2 * N * (2 * N + 1)), Square);
         if (Term.High == 0 && Term.Low == 0)
             break;
         if (N % 2 == 1)
-            Negative = Add(Negative, Term);
+            Subtracted = Add(Subtracted, Term);
         else
             Positive = Add(Positive, Term);
     }
-    const bool Below = Less(Positive, Negative);
-    const TWide Magnitude = Below ? SubtractWide(Negative, Positive) : SubtractWide(Positive, Negative);
-    return extended_detail::Round(X.Negative != Below, -FractionBits, Magnitude, true, ExtendedDigits);
+    return extended_detail::Round(Negative, -FractionBits, SubtractWide(Positive, Subtracted), true, ExtendedDigits);
 }

@@ -30,6 +30,12 @@ struct TWide {
 
 constexpr TWide MultiplyWide(std::uint64_t A, std::uint64_t B) noexcept
 {
+#ifdef __SIZEOF_INT128__
+    // The processor's own 128-bit product where the compiler offers one: the same integer, faster.
+    __extension__ using TUint128 = unsigned __int128;
+    const TUint128 Product = static_cast<TUint128>(A) * B;
+    return {static_cast<std::uint64_t>(Product >> 64), static_cast<std::uint64_t>(Product)};
+#else
     const std::uint64_t ALow = A & 0xFFFFFFFFu, AHigh = A >> 32;
     const std::uint64_t BLow = B & 0xFFFFFFFFu, BHigh = B >> 32;
     const std::uint64_t LowLow = ALow * BLow;
@@ -37,6 +43,7 @@ constexpr TWide MultiplyWide(std::uint64_t A, std::uint64_t B) noexcept
     const std::uint64_t LowHigh = ALow * BHigh;
     const std::uint64_t Middle = (LowLow >> 32) + (HighLow & 0xFFFFFFFFu) + (LowHigh & 0xFFFFFFFFu);
     return {AHigh * BHigh + (HighLow >> 32) + (LowHigh >> 32) + (Middle >> 32), (Middle << 32) | (LowLow & 0xFFFFFFFFu)};
+#endif
 }
 
 // Value * 2^Exponent, plus less than one unit of Low when Inexact, rounded to
@@ -208,4 +215,6 @@ constexpr TExtended Subtract(TExtended A, TExtended B) noexcept
 inline constexpr TExtended ExtendedPi = {false, -62, 0xC90FDAA22168C235};
 
 // The sine of X rounded to a 64-bit significand; X is 0 or 2^-32 <= |X| < 7.5.
+// Exact to about 2^-110 before the rounding, so rounded correctly wherever
+// |sin X| is 2^-30 or more.
 TExtended Sine(TExtended X) noexcept;
