@@ -95,9 +95,9 @@ TExtended Sine(TExtended X) noexcept
         Angle = SubtractWide(Pi, Angle);
     // The Taylor series, its positive and negative terms summed apart, each
     // term formed from the last one divided before it is multiplied. Each of
-    // the twenty or so steps cuts less than 2^-118, which leaves the sum within
-    // 2^-110 of the sine, far below the 2^-79 that the rounding of the smallest
-    // sine reached here (about 3.5e-5) to a 64-bit significand needs.
+    // the seventeen or so steps cuts less than 2^-118, which leaves the sum within
+    // 2^-110 of the sine, far below the 2^-79 that rounding a sine of 3.5e-5,
+    // the smallest that the cycles reach, to a 64-bit significand needs.
     const TWide Square = MultiplyFixed(Angle, Angle);
     TWide Term = Angle;
     TWide Positive = Angle;
