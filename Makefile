@@ -65,13 +65,13 @@ fuzz:
 	$(FUZZ_BUILD)/tests/fuzz/typed_date_fuzz -max_total_time=$(FUZZ_TIME) -print_final_stats=1 -max_len=200000 \
 	  $(FUZZ_BUILD)/corpus tests/fuzz/seeds
 
-# PREFIX=/usr or DESTDIR=... choose where. The list of installed files is kept
-# as installed-files.txt for `make uninstall`; CMake's own manifest goes, so
-# that a `sudo make install` leaves nothing in the build folder that CPack
-# (`make package`, as the user) would have to overwrite.
+# PREFIX=/usr or DESTDIR=... choose where; the program is stripped, as a
+# distribution installs it. The list of installed files is kept as
+# installed-files.txt for `make uninstall`; CMake's own manifest goes, so that
+# a `sudo make install` leaves nothing root's in the build folder.
 install: all
 	$(DEPS) run
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 	rm -f $(BUILD)/installed-files.txt
 	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt > $(BUILD)/installed-files.txt
 	rm -f $(BUILD)/install_manifest.txt
@@ -80,10 +80,12 @@ uninstall:
 	packaging/uninstall.sh $(BUILD)/installed-files.txt
 	rm -f $(BUILD)/installed-files.txt
 
-# The Debian package $(BUILD)/biorhythms_<version>_<arch>.deb, installing into /usr.
-package: all
-	$(DEPS) package
-	cd $(BUILD) && cpack -G DEB
+# The Debian package $(BUILD)/biorhythms_<version>_<arch>.deb (and its -dbgsym
+# package), installing into /usr: dpkg-buildpackage from debian/, in a copy of
+# the tree under $(BUILD)/package.
+package:
+	$(DEPS) build debian
+	scripts/package.sh $(BUILD) $(JOBS)
 
 # packaging/screenshot.png: the window as the end-to-end harness shows it.
 screenshot:

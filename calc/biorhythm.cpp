@@ -2,12 +2,11 @@
 
 #include "bars.h"
 #include "daycount.h"
+#include "extended.h"
 #include "rounding.h"
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -144,11 +143,10 @@ std::int32_t CyclePhase(std::int64_t DayCount, TCycle Cycle) noexcept
 
 double CyclePercent(TCycle Cycle, std::int32_t Phase) noexcept
 {
-    const TNearestRoundingScope Rounding;
     // ((degrees per day * phase) * pi) / 180 in this order, each step rounded.
-    const long double Degrees = CycleInfo[Cycle].DegreesPerDay * Phase;
-    const long double Radians = Degrees * std::numbers::pi_v<long double> / 180;
-    return static_cast<double>(std::sin(Radians) * 100);
+    const TExtended Degrees = Multiply(CycleInfo[Cycle].DegreesPerDay, ExtendedFromInteger(Phase));
+    const TExtended Radians = Divide(Multiply(Degrees, ExtendedPi), 180);
+    return ExtendedToDouble(Multiply(Sine(Radians), ExtendedFromInteger(100)));
 }
 
 std::string FormatPercent(TCycle Cycle, double Percent)

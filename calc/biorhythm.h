@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datetime.h"
+#include "extended.h"
 
 #include <array>
 #include <cstdint>
@@ -11,16 +12,16 @@ enum TCycle { cyPhysical, cyEmotional, cyIntellectual };
 
 struct TCycleInfo {
     int Period;                    // days
-    long double DegreesPerDay;     // the three-decimal value in extended precision, not 360 / Period
+    TExtended DegreesPerDay;       // the three-decimal value in extended precision, not 360 / Period
     std::string_view TextPrefix;
     std::string_view TextLabel;    // label that shows the cycle's text
     int BarRow;                    // bar row, counted from the top
 };
 
 inline constexpr std::array<TCycleInfo, 3> CycleInfo = {{
-    {23, 15.652L, "Физический биоритм", "Label4", 1},
-    {28, 12.857L, "Эмоциональный биоритм", "Label3", 2},
-    {33, 10.909L, "Интеллектуальный биоритм", "Label5", 3},
+    {23, Divide(ExtendedFromInteger(15652), 1000), "Физический биоритм", "Label4", 1},
+    {28, Divide(ExtendedFromInteger(12857), 1000), "Эмоциональный биоритм", "Label3", 2},
+    {33, Divide(ExtendedFromInteger(10909), 1000), "Интеллектуальный биоритм", "Label5", 3},
 }};
 
 struct TCycleValue {

@@ -1,5 +1,6 @@
 #include "datetime.h"
 
+#include "extended.h"
 #include "rounding.h"
 
 #include <algorithm>
@@ -17,9 +18,9 @@ constexpr TDateTime MostNegativeDateTime = (-693593.0 * MsPerDay - (MsPerDay - 1
 TDateTime EncodeDateTime(TCalendarDate Date, int MsOfDay) noexcept
 {
     const std::int64_t Day = DayNumber(Date);
-    // Below 2^53, so the numerator is exact and one division rounds it.
+    // One correctly rounded division of the exact count of milliseconds.
     const std::int64_t Ms = Day * MsPerDay + (Day >= 0 ? MsOfDay : -MsOfDay);
-    return static_cast<double>(Ms) / MsPerDay;
+    return ExtendedToDouble(Divide(ExtendedFromInteger(Ms), MsPerDay, DoubleDigits));
 }
 
 TCalendarDateTime DecodeDateTime(TDateTime Value) noexcept
@@ -30,7 +31,8 @@ TCalendarDateTime DecodeDateTime(TDateTime Value) noexcept
     // The date is the whole part toward zero: the fraction points away from day 0.
     const double Whole = std::trunc(Value);
     auto Day = static_cast<std::int64_t>(Whole);
-    auto Ms = RoundHalfEven(std::fabs(Value - Whole) * MsPerDay);
+    const TExtended Fraction = ExtendedFromDouble(std::fabs(Value - Whole));
+    auto Ms = RoundHalfEven(ExtendedToDouble(Multiply(Fraction, ExtendedFromInteger(MsPerDay), DoubleDigits)));
     if (Ms == MsPerDay) {
         Ms = 0;
         Day += Value < 0 ? -1 : 1;

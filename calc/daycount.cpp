@@ -1,5 +1,6 @@
 #include "daycount.h"
 
+#include "extended.h"
 #include "rounding.h"
 
 #include <charconv>
@@ -9,12 +10,12 @@
 namespace {
 
 // A value's position on the forward time line: its day plus its time of day.
-// Exact in any precision: the result needs no more bits than Value.
-long double ForwardLine(TDateTime Value) noexcept
+// Exact: the result needs no more bits than Value.
+double ForwardLine(TDateTime Value) noexcept
 {
     if (Value >= 0)
         return Value;
-    const long double Day = std::trunc(Value);
+    const double Day = std::trunc(Value);
     return 2 * Day - Value;
 }
 
@@ -22,10 +23,11 @@ long double ForwardLine(TDateTime Value) noexcept
 
 std::int64_t CountDays(TDateTime Birth, TDateTime Target) noexcept
 {
-    const TNearestRoundingScope Rounding;
     // Days before 30 December 1899 carry their time of day backwards; count on
-    // the forward line so both sides agree.
-    const auto Difference = static_cast<double>(ForwardLine(Target) - ForwardLine(Birth));
+    // the forward line so both sides agree. The difference has a 64-bit
+    // significand before it is stored as a double.
+    const double Difference = ExtendedToDouble(
+        Subtract(ExtendedFromDouble(ForwardLine(Target)), ExtendedFromDouble(ForwardLine(Birth))));
     return RoundHalfEven(Difference);
 }
 

@@ -1,30 +1,7 @@
 #pragma once
 
-#include <cfenv>
 #include <cmath>
 #include <cstdint>
-
-// Holds round-to-nearest for the lifetime of the object and gives the caller's
-// mode back afterwards, so a calculation never depends on what was set before.
-class TNearestRoundingScope {
-public:
-    TNearestRoundingScope() noexcept
-        : FSaved(std::fegetround())
-    {
-        if (FSaved != FE_TONEAREST)
-            std::fesetround(FE_TONEAREST);
-    }
-    ~TNearestRoundingScope()
-    {
-        if (FSaved != FE_TONEAREST)
-            std::fesetround(FSaved);
-    }
-    TNearestRoundingScope(const TNearestRoundingScope&) = delete;
-    TNearestRoundingScope& operator=(const TNearestRoundingScope&) = delete;
-
-private:
-    int FSaved;
-};
 
 // The whole number nearest to Value, an exact half going to the even one, in
 // every rounding mode. Value is finite and |Value| < 2^63.

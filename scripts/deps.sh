@@ -2,8 +2,10 @@
 # Installs the Debian packages that a make target needs, and only those that
 # are missing, so a second run is quick and works offline. Every make target
 # runs it, so a package removed later comes back. Before calling sudo it says
-# what it installs and why; without root or sudo it prints the commands to run.
-# Usage: scripts/deps.sh GROUP...   (groups: build run test fuzz bench package long)
+# what it installs and why; without root, or where sudo refuses (it wants a
+# password and there is no terminal to type it, or the user may not use it),
+# it prints the commands to run as root.
+# Usage: scripts/deps.sh GROUP...   (groups: build run test fuzz bench debian package long)
 set -eu
 
 packages_for() {
@@ -13,8 +15,11 @@ packages_for() {
     test)  echo "libgtest-dev libgmock-dev xvfb xdotool x11-utils locales xauth dbus-x11 weston qt6-wayland" ;;
     fuzz)  echo "clang libclang-rt-14-dev" ;;
     bench) echo "libbenchmark-dev xvfb xdotool x11-utils time libxtst-dev dbus-daemon at-spi2-core" ;;
-    package) echo "dpkg-dev file desktop-file-utils appstream appstream-compose lintian" ;;
-    long)  echo "xvfb xdotool openbox valgrind python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus dbus-daemon" ;;
+    debian) echo "dpkg-dev debhelper" ;;
+    package) echo "dpkg-dev debhelper git file desktop-file-utils appstream appstream-compose lintian locales-all" ;;
+    long)  echo "xvfb xdotool openbox valgrind python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus dbus-daemon
+                 googletest qemu-user g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
+                 g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-riscv64-linux-gnu" ;;
     *) echo "deps.sh: unknown group '$1'" >&2; exit 2 ;;
   esac
 }
@@ -26,8 +31,9 @@ purpose_of() {
     test) echo "for the tests (GoogleTest, a private X server and input, weston)" ;;
     fuzz) echo "for the fuzz target (clang's libFuzzer)" ;;
     bench) echo "for the benchmarks" ;;
+    debian) echo "to build the Debian package" ;;
     package) echo "to build and check the Debian package" ;;
-    long) echo "for the long tests (window manager, valgrind, screen reader)" ;;
+    long) echo "for the long tests (window manager, valgrind, screen reader, cross compilers and qemu)" ;;
   esac
 }
 
@@ -83,17 +89,27 @@ if [ -n "$missing_locales" ]; then
   echo "deps.sh: missing locales, for the end-to-end tests:$missing_locales"
 fi
 
-if [ "$(id -u)" -eq 0 ]; then
-  SUDO=""
-elif command -v sudo >/dev/null 2>&1; then
-  SUDO="sudo"
-  echo "deps.sh: installing them with sudo"
-else
-  echo "deps.sh: need root or sudo; as root, run:" >&2
+# Says why it cannot install, prints the commands for root and stops.
+print_root_commands() {
+  echo "deps.sh: $1; as root, run:" >&2
   [ -z "$missing" ] || echo "  $apt update && $apt install --no-install-recommends$missing" >&2
   [ -z "$missing_locales" ] || echo "  $enable_locales" >&2
   exit 1
+}
+
+if [ "$(id -u)" -eq 0 ]; then
+  SUDO=""
+elif ! command -v sudo >/dev/null 2>&1; then
+  print_root_commands "need root or sudo"
+elif sudo -n true 2>/dev/null; then
+  SUDO="sudo"
+elif [ -t 0 ] && sudo -v; then
+  # It asked for the password on the terminal.
+  SUDO="sudo"
+else
+  print_root_commands "sudo refuses (it needs a password and there is no terminal, or you may not use it)"
 fi
+[ -z "$SUDO" ] || echo "deps.sh: installing them with sudo"
 
 if [ -n "$missing" ]; then
   export DEBIAN_FRONTEND=noninteractive

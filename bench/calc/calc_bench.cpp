@@ -43,7 +43,8 @@ void BareWorkFloor(benchmark::State& State)
         char Texts[3][24];
         for (const TCycle Cycle : {cyPhysical, cyEmotional, cyIntellectual}) {
             const auto Phase = static_cast<int>(DayCount % CycleInfo[Cycle].Period);
-            const long double Radians = CycleInfo[Cycle].DegreesPerDay * Phase * std::numbers::pi_v<long double> / 180;
+            constexpr long double DegreesPerDay[] = {15.652L, 12.857L, 10.909L};
+            const long double Radians = DegreesPerDay[Cycle] * Phase * std::numbers::pi_v<long double> / 180;
             const auto Percent = static_cast<double>(std::sin(Radians) * 100);
             *std::to_chars(Texts[Cycle], Texts[Cycle] + sizeof Texts[Cycle] - 1, Percent, std::chars_format::fixed, 1)
                  .ptr = '\0';

@@ -18,8 +18,9 @@ constexpr TDateTime TargetAtStart = 39559.63984771991;   // 21 April 2008 15:21:
 static_assert(CycleInfo[cyPhysical].Period == 23 && CycleInfo[cyEmotional].Period == 28
               && CycleInfo[cyIntellectual].Period == 33);
 // Three decimals, not 360 / Period.
-static_assert(CycleInfo[cyPhysical].DegreesPerDay == 15.652L && CycleInfo[cyEmotional].DegreesPerDay == 12.857L
-              && CycleInfo[cyIntellectual].DegreesPerDay == 10.909L);
+static_assert(ExtendedToDouble(CycleInfo[cyPhysical].DegreesPerDay) == 15.652
+              && ExtendedToDouble(CycleInfo[cyEmotional].DegreesPerDay) == 12.857
+              && ExtendedToDouble(CycleInfo[cyIntellectual].DegreesPerDay) == 10.909);
 static_assert(CycleInfo[cyPhysical].TextLabel == "Label4" && CycleInfo[cyEmotional].TextLabel == "Label3"
               && CycleInfo[cyIntellectual].TextLabel == "Label5");
 static_assert(CycleInfo[cyPhysical].BarRow == 1 && CycleInfo[cyEmotional].BarRow == 2
@@ -145,7 +146,7 @@ TEST_F(CommaSeparator, EveryReachablePhaseIsSafeInDoublePrecision)
     int Pairs = 0;
     for (const TCycle Cycle : {cyPhysical, cyEmotional, cyIntellectual}) {
         const std::int32_t Period = CycleInfo[Cycle].Period;
-        const auto DegreesPerDay = static_cast<double>(CycleInfo[Cycle].DegreesPerDay);
+        const double DegreesPerDay = ExtendedToDouble(CycleInfo[Cycle].DegreesPerDay);
         for (std::int32_t Phase = 1 - Period; Phase < Period; ++Phase) {
             ++Pairs;
             const double Percent = CyclePercent(Cycle, Phase);

@@ -96,8 +96,9 @@ bool WindowManagerView::waitForActive(WindowId window, std::chrono::milliseconds
         PropertyData property;
         if (!readProperty(m_display, m_root, m_connection.atom("_NET_ACTIVE_WINDOW"), property))
             return false;
-        const std::vector<long> items = longs(property);
-        return !items.empty() && static_cast<WindowId>(items.front()) == window;
+        // The first item is all that counts.
+        return property.format == 32 && property.count > 0
+            && static_cast<WindowId>(*reinterpret_cast<const long*>(property.data)) == window;
     });
 }
 

@@ -1,16 +1,19 @@
 #!/bin/bash
-# Builds the Debian package from BUILD_DIR into a scratch folder, checks its
-# control fields and contents and has lintian judge it, unpacks it into a
+# Builds the Debian package twice from fresh clones of SOURCE_DIR's committed
+# state: as `make package` does, and with `dpkg-buildpackage -b` as a
+# distribution does (its quick tests run by dh_auto_test as a normal user
+# without network); the two must be the same bytes. Then checks the
+# package's control fields and contents and has lintian judge it, unpacks it into a
 # scratch root, validates the desktop entry and the metainfo there, composes
 # the AppStream catalogue from it, and runs the unpacked program under a
 # private X server until its "Выход" button ends it with exit code 0.
 # With BIO_PACKAGE_REAL_INSTALL=1 (as root, on a throw-away machine) it also
 # installs the package with apt-get, runs the installed program and removes
 # the package again.
-# Usage: deb_test.sh BUILD_DIR
+# Usage: deb_test.sh SOURCE_DIR
 set -euo pipefail
 
-build=${1:?usage: deb_test.sh BUILD_DIR}
+source=${1:?usage: deb_test.sh SOURCE_DIR}
 app_id=org.example.biorhythms
 caption="Расчитайте свои биоритмы"
 # Centre of "Выход" in the window's client area (344, 216, 75 x 25 at 96 dpi).
@@ -25,7 +28,9 @@ fail() {
 need() {
   command -v "$1" >/dev/null || fail "$1 not found: install the Debian package $2"
 }
-need cpack cmake
+need git git
+need dpkg-buildpackage dpkg-dev
+need dh debhelper
 need dpkg-deb dpkg
 need dpkg-shlibdeps dpkg-dev
 need readelf binutils
@@ -117,14 +122,31 @@ run_program() {
   [[ $status -eq 0 ]] || { cat "$scratch/program.log" >&2; fail "$program: exit code $status"; }
 }
 
-# The package, built into the scratch folder.
-if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" >"$scratch/cpack.log" 2>&1; then
-  cat "$scratch/cpack.log" >&2
-  fail "cpack failed"
+# The package as `make package` builds it.
+git clone -q "$source" "$scratch/make" || fail "git clone $source failed"
+"$scratch/make/scripts/package.sh" "$scratch/make/build" >/dev/null || fail "make package's build failed"
+deb=$scratch/make/build/biorhythms_$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)_$(dpkg --print-architecture).deb
+[[ -f $deb ]] || fail "make package made no $deb"
+
+# And as a distribution builds it: as root, the build runs as nobody in a
+# network namespace of its own.
+chmod 755 "$scratch"
+mkdir -m 755 "$scratch/dpkg"
+git clone -q "$source" "$scratch/dpkg/src" || fail "git clone $source failed"
+packager=()
+if [[ $(id -u) -eq 0 ]]; then
+  chown -R nobody:nogroup "$scratch/dpkg"
+  packager=(unshare --net setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
-debs=("$scratch"/out/biorhythms_*.deb)
-[[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || fail "cpack made no single biorhythms_*.deb: ${debs[*]}"
-deb=${debs[0]}
+if ! (cd "$scratch/dpkg/src" &&
+    "${packager[@]}" env DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b) >"$scratch/dpkg.log" 2>&1; then
+  tail -n 80 "$scratch/dpkg.log" >&2
+  fail "dpkg-buildpackage -b failed"
+fi
+grep -q "^100% tests passed" "$scratch/dpkg.log" || fail "dh_auto_test ran no tests"
+for package in "$deb" "${deb/biorhythms_/biorhythms-dbgsym_}"; do
+  cmp "$package" "$scratch/dpkg/${package##*/}" || fail "make package and dpkg-buildpackage differ: ${package##*/}"
+done
 
 # Control fields.
 field() { dpkg-deb --field "$deb" "$1"; }
@@ -144,7 +166,7 @@ depends_on "$(field Recommends)" qt6-wayland || fail "Recommends lacks qt6-wayla
 # Contents: everything under /usr, the program with its entry, metainfo,
 # icon, manual page, copyright and changelog.
 dpkg-deb --contents "$deb" | awk '{ print $6 }' >"$scratch/contents"
-outside=$(grep -v '^\./usr/' "$scratch/contents" || true)
+outside=$(grep -vxE '\./(usr/.*)?' "$scratch/contents" || true)
 [[ -z $outside ]] || fail "the package installs outside /usr: $outside"
 expected=(usr/bin/biorhythms usr/share/applications/$app_id.desktop usr/share/metainfo/$app_id.metainfo.xml
   usr/share/man/man1/biorhythms.1.gz usr/share/doc/biorhythms/copyright usr/share/doc/biorhythms/changelog.gz
@@ -161,7 +183,8 @@ done
 # its calls has a buffer whose size the compiler could check, so no checked
 # variant appears for lintian to find.
 allowed_notes="hardening-no-fortify-functions"
-lintian --pedantic --display-info --display-experimental --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 ||
+lintian --pedantic --display-info --display-experimental --tag-display-limit 0 "$deb" "${deb/biorhythms_/biorhythms-dbgsym_}" \
+  >"$scratch/lintian.log" 2>&1 ||
   { cat "$scratch/lintian.log" >&2; fail "lintian failed"; }
 tags=$(grep -E '^[EWIPX]: ' "$scratch/lintian.log" | grep -vE "^I: biorhythms: ($allowed_notes) " || true)
 [[ -z $tags ]] || fail "lintian: $tags"

@@ -20,7 +20,8 @@ prefix=$scratch/prefix
 
 # The component install writes a manifest of its own, so a full install's
 # manifest in the build tree stays as it was.
-if ! cmake --install "$build" --component biorhythms --prefix "$prefix" >"$scratch/install.log" 2>&1; then
+# Stripped, as `make install` installs it.
+if ! cmake --install "$build" --component biorhythms --prefix "$prefix" --strip >"$scratch/install.log" 2>&1; then
   cat "$scratch/install.log" >&2
   fail "cmake --install failed"
 fi
@@ -45,6 +46,8 @@ diff -u "$scratch/expected" "$scratch/recorded" || fail "the manifest does not l
 find "$prefix" ! -type d | sort >"$scratch/on-disk"
 diff -u "$scratch/recorded" "$scratch/on-disk" || fail "the manifest and the files on disk differ"
 [ -x "$prefix/bin/biorhythms" ] || fail "bin/biorhythms is not executable"
+sections=$(readelf --section-headers --wide "$prefix/bin/biorhythms" | grep -oE '\.(symtab|debug_[a-z]+|comment)\b' | sort -u | tr '\n' ' ')
+[ -z "$sections" ] || fail "bin/biorhythms is not stripped: $sections"
 
 # A file of another program in a shared folder, and one the manifest names
 # that has gone meanwhile: neither may make the uninstall fail or go too far.

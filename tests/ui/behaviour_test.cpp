@@ -249,7 +249,7 @@ TEST_F(Form1Behaviour, TypedTargetDateIsAcceptedOrRejectedWithTheErrorBox)
         if (C.Year == 0) {
             ASSERT_TRUE(Box.Shown);
             EXPECT_EQ(Box.Title, Application->Title());
-            EXPECT_EQ(Box.Text, "'" + std::string(C.Text) + "' is not a valid date and time.");
+            EXPECT_EQ(Box.Text, std::string("'").append(C.Text).append("' is not a valid date and time."));
             EXPECT_EQ(Box.Icon, QMessageBox::Critical);
             EXPECT_EQ(Box.Format, Qt::PlainText);
             EXPECT_TRUE(Box.WindowBlocked);
