@@ -64,6 +64,18 @@ void TLabel::FitToText()
     resize(qRound(Line.horizontalAdvance()), QFontMetrics(font()).height());
 }
 
+void TLabel::PrepareText(const QWidget* Parent, const QString& Text)
+{
+    TLabel Sample(nullptr);
+    Sample.setFont(Parent->font());
+    Sample.setPalette(Parent->palette());
+    Sample.setText(Text);
+    Sample.FitToText();
+    // Painted as a widget, as on the screen: glyphs are kept per kind of target.
+    QImage Target(Sample.size(), QImage::Format_RGB32);
+    Sample.render(&Target);
+}
+
 void TLabel::paintEvent(QPaintEvent* Event)
 {
     // Qt's own label draws a disabled text etched, and an "&" as a mnemonic.
@@ -107,6 +119,11 @@ void TImage::Paint(QPainter& Painter) const
 {
     if (FVisible)
         Painter.drawImage(FGeometry.topLeft(), FPicture, QRect(QPoint(), FGeometry.size()) & FPicture.rect());
+}
+
+void TImage::PreparePaint(QPainter& Painter) const
+{
+    Painter.drawImage(QPoint(), FPicture, QRect(QPoint(), FGeometry.size()) & FPicture.rect());
 }
 
 TButton::TButton(QWidget* Parent)

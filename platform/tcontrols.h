@@ -26,6 +26,10 @@ public:
     std::string Caption() const;
     // The control this label names, for screen readers.
     void SetFocusControl(QWidget* Control) { setBuddy(Control); }
+    // Lays out and paints Text off the screen in Parent's font and colours,
+    // as a label on Parent would, so that a label showing those characters
+    // later finds their glyphs and shaping ready.
+    static void PrepareText(const QWidget* Parent, const QString& Text);
 
 protected:
     void changeEvent(QEvent* Event) override;
@@ -66,6 +70,9 @@ public:
 
     // Draws the picture if the image is visible; called by the surface's paint.
     void Paint(QPainter& Painter) const;
+    // Draws the picture at Painter's origin whether or not the image is
+    // visible, off the screen: the first paint costs more than later ones.
+    void PreparePaint(QPainter& Painter) const;
 
 private:
     TImageSurface* FSurface;

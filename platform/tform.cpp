@@ -1,5 +1,6 @@
 #include "tform.h"
 
+#include "regional.h"
 #include "rules.h"
 #include "tcontrols.h"
 #include "tdatetimepicker.h"
@@ -115,6 +116,8 @@ protected:
             FPainted = true;
             if (Application)
                 Application->FormPainted(FForm);
+            // After what the first frame set going, while the window waits for the user.
+            QTimer::singleShot(0, this, [this] { PrepareFirstPress(); });
         }
         // A press repaints a button or a few texts far more often than the
         // bars: only the images in the area to paint are drawn.
@@ -131,6 +134,24 @@ private:
         const TImage* Image;
         bool Visible;   // as last painted
     };
+
+    // What a press shows for the first time costs most the first time: the
+    // glyphs and shaping of result texts, and the first paint of each picture.
+    void PrepareFirstPress() const
+    {
+        // The first frame and what followed it go out before this work.
+        if (auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+            xcb_flush(X11->connection());
+        QString Repertoire = QStringLiteral("0123456789 -+,.%") + FromUtf8(LocaleDecimalSeparator());
+        for (char16_t Letter = u'А'; Letter <= u'я'; ++Letter)
+            Repertoire += QChar(Letter);
+        Repertoire += QStringLiteral("Ёё");
+        TLabel::PrepareText(this, Repertoire);
+        QImage Target(32, 32, QImage::Format_RGB32);
+        QPainter Painter(&Target);
+        for (const TShownImage& Shown : FImages)
+            Shown.Image->PreparePaint(Painter);
+    }
 
     void RepaintChangedImages()
     {
