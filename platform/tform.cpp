@@ -140,8 +140,9 @@ private:
     void PrepareFirstPress() const
     {
         // The first frame and what followed it go out before this work.
-        if (auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-            xcb_flush(X11->connection());
+        auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (xcb_connection_t* Connection = X11 ? X11->connection() : nullptr)
+            xcb_flush(Connection);
         QString Repertoire = QStringLiteral("0123456789 -+,.%") + FromUtf8(LocaleDecimalSeparator());
         for (char16_t Letter = u'А'; Letter <= u'я'; ++Letter)
             Repertoire += QChar(Letter);
