@@ -154,15 +154,28 @@ private:
             Shown.Image->PreparePaint(Painter);
     }
 
+    // One rectangle per band of images that share their top and height (a
+    // bar row), across the gaps between them: the window goes to the screen
+    // rectangle by rectangle, and the gaps repaint as they were.
     void RepaintChangedImages()
     {
         FSyncPosted = false;
+        std::vector<QRect> Bands;
         for (TShownImage& Shown : FImages) {
-            if (Shown.Visible != Shown.Image->isVisible()) {
-                Shown.Visible = !Shown.Visible;
-                update(Shown.Image->geometry());
-            }
+            if (Shown.Visible == Shown.Image->isVisible())
+                continue;
+            Shown.Visible = !Shown.Visible;
+            const QRect Area = Shown.Image->geometry();
+            const auto Band = std::find_if(Bands.begin(), Bands.end(), [&](const QRect& B) {
+                return B.top() == Area.top() && B.height() == Area.height();
+            });
+            if (Band == Bands.end())
+                Bands.push_back(Area);
+            else
+                *Band |= Area;
         }
+        for (const QRect& Band : Bands)
+            update(Band);
     }
 
     TForm* FForm;
