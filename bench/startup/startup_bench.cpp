@@ -517,7 +517,7 @@ std::vector<StartSamples> startRounds(Desktop& desktop, const std::vector<Progra
 // The ratio of two medians against its target, and whether it was met.
 void printRatio(const char* what, double ratio, double target)
 {
-    std::printf("  %-44s %5.2f x  (target <= %.2f x): %s\n", what, ratio, target, ratio <= target ? "met" : "MISSED");
+    std::printf("  %-50s %5.2f x  (target <= %.2f x): %s\n", what, ratio, target, ratio <= target ? "met" : "MISSED");
 }
 
 void printStarts(const Desktop& desktop, const std::vector<Program>& programs, const std::vector<StartSamples>& starts,
@@ -545,9 +545,9 @@ void printStarts(const Desktop& desktop, const std::vector<Program>& programs, c
     }
     printRatio("finished, biorhythms / one label", median(starts[0].finished) / median(starts[1].finished), 1.10);
     const double rssDelta = median(starts[0].rss) - median(starts[1].rss);
-    std::printf("  %-44s %+5.1f MiB (target <= +1.5 MiB): %s\n", "peak RSS, biorhythms - one label", rssDelta,
+    std::printf("  %-50s %+5.1f MiB (target <= +1.5 MiB): %s\n", "peak RSS, biorhythms - one label", rssDelta,
                 rssDelta <= 1.5 ? "met" : "MISSED");
-    std::printf("  %-44s %d of %d\n\n", "first frame final, biorhythms", starts[0].firstFrameFinal, rounds);
+    std::printf("  %-50s %d of %d\n\n", "first frame final, biorhythms", starts[0].firstFrameFinal, rounds);
 }
 
 }
@@ -586,22 +586,27 @@ int main(int argc, char** argv)
                 }
             }
             std::printf("One press under %s: from the XTEST release of the pointer button to the\n"
-                        "first drawing into the window (the first changed frame) and to the last one, as the\n"
-                        "server reports them (DAMAGE) when they happen, ms; medians of %d processes, each with\n"
-                        "its first press and the median of its %d later presses\n",
+                        "first drawing into the window (the first changed frame) and to the last one (the\n"
+                        "result on the screen), as the server reports them (DAMAGE) when they happen, ms;\n"
+                        "medians of %d processes, each with its first press and the median of its %d later\n"
+                        "presses; the yardstick is a Qt window with one button and one label\n",
                         bare.describe().c_str(), rounds, kPressesPerRun - 1);
         }
-        std::printf("%-14s %10s %10s %16s %16s\n", "", "first", "later", "first, complete", "later, complete");
+        std::printf("%-14s %17s %17s %17s %17s\n", "", "first: 1st frame", "later: 1st frame", "first: result",
+                    "later: result");
         for (std::size_t p = 0; p < pressed.size(); ++p)
-            std::printf("%-14s %10.2f %10.2f %16.2f %16.2f\n", pressed[p].name, median(presses[p].first),
+            std::printf("%-14s %17.2f %17.2f %17.2f %17.2f\n", pressed[p].name, median(presses[p].first),
                         median(presses[p].later), median(presses[p].firstComplete),
                         median(presses[p].laterComplete));
-        printRatio("first press, biorhythms / button+label", median(presses[0].first) / median(presses[1].first), 1.2);
-        printRatio("later presses, biorhythms / button+label", median(presses[0].later) / median(presses[1].later),
-                   1.2);
-        std::printf("  complete: first %.2f x, later %.2f x\n",
-                    median(presses[0].firstComplete) / median(presses[1].firstComplete),
-                    median(presses[0].laterComplete) / median(presses[1].laterComplete));
+        // Qt repaints a released button before its handler runs: the first
+        // changed frame shows the button, the last one the press's result.
+        printRatio("first press, first frame, biorhythms / yardstick",
+                   median(presses[0].first) / median(presses[1].first), 1.2);
+        printRatio("later presses, first frame", median(presses[0].later) / median(presses[1].later), 1.2);
+        printRatio("first press, result on the screen",
+                   median(presses[0].firstComplete) / median(presses[1].firstComplete), 1.2);
+        printRatio("later presses, result on the screen",
+                   median(presses[0].laterComplete) / median(presses[1].laterComplete), 1.2);
         std::printf("\n");
         std::fflush(stdout);
 
