@@ -66,9 +66,12 @@ void TLabel::FitToText()
 
 void TLabel::PrepareText(const QWidget* Parent, const QString& Text)
 {
-    TLabel Sample(nullptr);
-    Sample.setFont(Parent->font());
-    Sample.setPalette(Parent->palette());
+    // Laid out in Parent's font from the start: the application's default
+    // font is never drawn and would cost its file's pages.
+    QWidget Holder;
+    Holder.setFont(Parent->font());
+    Holder.setPalette(Parent->palette());
+    TLabel Sample(&Holder);
     Sample.setText(Text);
     Sample.FitToText();
     // Painted as a widget, as on the screen: glyphs are kept per kind of target.
