@@ -14,13 +14,10 @@ std::int32_t PercentToLevel(double Percent) noexcept
 std::vector<std::string_view> SelectBarControls(TCycle Cycle, std::int32_t Level)
 {
     const TBarRow& Row = BarRows[Cycle];
-    const auto [Side, Count] = LevelToSegments(Level);
+    const std::span<const std::string_view> Lit = LitSegments(Row, Level);
     std::vector<std::string_view> Names;
-    Names.reserve(static_cast<std::size_t>(Count) + 1);
-    if (Side == sdRight)
-        Names.assign(Row.RightSegments.begin(), Row.RightSegments.begin() + Count);
-    else if (Side == sdLeft)
-        Names.assign(Row.LeftSegments.end() - Count, Row.LeftSegments.end());
+    Names.reserve(Lit.size() + 1);
+    Names.assign(Lit.begin(), Lit.end());
     Names.push_back(Row.ZeroMark);
     return Names;
 }

@@ -7,6 +7,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include <limits>
+
 QString FromUtf8(std::string_view Text)
 {
     return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
@@ -28,7 +30,11 @@ TLabel::TLabel(QWidget* Parent)
 
 void TLabel::SetCaption(std::string_view Caption)
 {
-    setText(FromUtf8(Caption));
+    const QString Text = FromUtf8(Caption);
+    // The same text again changes no pixel.
+    if (Text == text())
+        return;
+    setText(Text);
     FitToText();
 }
 
@@ -46,14 +52,50 @@ void TLabel::changeEvent(QEvent* Event)
 
 void TLabel::FitToText()
 {
-    const QFontMetrics Metrics(font());
     // An empty label still measures one blank.
-    const QString Measured = text().isEmpty() ? QStringLiteral(" ") : text();
-    resize(Metrics.horizontalAdvance(Measured), Metrics.height());
+    FLayout.setText(text().isEmpty() ? QStringLiteral(" ") : text());
+    FLayout.setFont(font());
+    FLayout.setCacheEnabled(true);
+    FLayout.beginLayout();
+    QTextLine Line = FLayout.createLine();
+    Line.setLineWidth(std::numeric_limits<int>::max() / 256);
+    Line.setPosition(QPointF(0, 0));
+    FLayout.endLayout();
+    resize(qRound(Line.horizontalAdvance()), QFontMetrics(font()).height());
 }
 
-TImage::TImage(std::uint32_t Color, QWidget* Parent)
-    : QObject(Parent)
+void TLabel::PrepareText(const QWidget* Parent, const QString& Text)
+{
+    // Laid out in Parent's font from the start: the application's default
+    // font is never drawn and would cost its file's pages.
+    QWidget Holder;
+    Holder.setFont(Parent->font());
+    Holder.setPalette(Parent->palette());
+    TLabel Sample(&Holder);
+    Sample.setText(Text);
+    Sample.FitToText();
+    // Painted as a widget, as on the screen: glyphs are kept per kind of target.
+    QImage Target(Sample.size(), QImage::Format_RGB32);
+    Sample.render(&Target);
+}
+
+void TLabel::paintEvent(QPaintEvent* Event)
+{
+    // Qt's own label draws a disabled text etched, and an "&" as a mnemonic.
+    if (!isEnabled() || text().contains(QLatin1Char('&'))) {
+        QLabel::paintEvent(Event);
+        return;
+    }
+    if (text().isEmpty())
+        return;
+    QPainter Painter(this);
+    Painter.setPen(palette().color(foregroundRole()));
+    FLayout.draw(&Painter, QPointF(0, 0));
+}
+
+TImage::TImage(std::uint32_t Color, TImageSurface* Surface)
+    : QObject(Surface)
+    , FSurface(Surface)
     , FPicture(10, 20, QImage::Format_RGB32)
 {
     FPicture.fill(QColor::fromRgb(static_cast<QRgb>(Color)));
@@ -63,7 +105,9 @@ void TImage::setGeometry(const QRect& Geometry)
 {
     const QRect Old = FGeometry;
     FGeometry = Geometry;
-    Changed(Old.united(Geometry));
+    FSurface->update(Old.united(Geometry));
+    // The form recounts the extent of its visible controls from this.
+    QCoreApplication::postEvent(FSurface, new QEvent(QEvent::LayoutRequest));
 }
 
 void TImage::setVisible(bool Visible)
@@ -71,26 +115,18 @@ void TImage::setVisible(bool Visible)
     if (Visible == FVisible)
         return;
     FVisible = Visible;
-    Changed(FGeometry);
+    FSurface->ImageVisibilityChanged();
 }
 
 void TImage::Paint(QPainter& Painter) const
 {
-    if (!FVisible)
-        return;
-    Painter.save();
-    Painter.setClipRect(FGeometry);
-    Painter.drawImage(FGeometry.topLeft(), FPicture);
-    Painter.restore();
+    if (FVisible)
+        Painter.drawImage(FGeometry.topLeft(), FPicture, QRect(QPoint(), FGeometry.size()) & FPicture.rect());
 }
 
-void TImage::Changed(const QRect& Area)
+void TImage::PreparePaint(QPainter& Painter) const
 {
-    if (auto* Parent = qobject_cast<QWidget*>(parent())) {
-        Parent->update(Area);
-        // The form recounts the extent of its visible controls from this.
-        QCoreApplication::postEvent(Parent, new QEvent(QEvent::LayoutRequest));
-    }
+    Painter.drawImage(QPoint(), FPicture, QRect(QPoint(), FGeometry.size()) & FPicture.rect());
 }
 
 TButton::TButton(QWidget* Parent)

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextLayout>
 
 #include <cstdint>
 #include <string>
@@ -15,7 +16,8 @@
 QString FromUtf8(std::string_view Text);
 
 // A label that resizes itself to its text as one line, keeping its top-left
-// corner. Text is always plain: it is never read as markup.
+// corner. Text is always plain: it is never read as markup. The text is
+// shaped once per change: the size and every paint come from that one layout.
 class TLabel : public QLabel {
 public:
     explicit TLabel(QWidget* Parent);
@@ -24,34 +26,56 @@ public:
     std::string Caption() const;
     // The control this label names, for screen readers.
     void SetFocusControl(QWidget* Control) { setBuddy(Control); }
+    // Lays out and paints Text off the screen in Parent's font and colours,
+    // as a label on Parent would, so that a label showing those characters
+    // later finds their glyphs and shaping ready.
+    static void PrepareText(const QWidget* Parent, const QString& Text);
 
 protected:
     void changeEvent(QEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
 
 private:
     void FitToText();
+
+    QTextLayout FLayout;
+};
+
+class TImage;
+
+// The widget that images are drawn on. An image tells it when it is shown or
+// hidden; the surface repaints what really changed once the handler that
+// made the changes has returned, so an image hidden and shown again by the
+// same handler costs no paint.
+class TImageSurface : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    virtual void ImageVisibilityChanged() = 0;
 };
 
 // A picture drawn at its own size at the control's top-left corner, never
-// stretched. Like a graphic control it has no window of its own: its parent
+// stretched. Like a graphic control it has no window of its own: its surface
 // paints it, so it never takes the focus and a screen reader never lists it
 // (the bars only repeat the texts above them).
 class TImage : public QObject {
 public:
     // A solid 10 x 20 picture of one colour, 0xRRGGBB.
-    TImage(std::uint32_t Color, QWidget* Parent);
+    TImage(std::uint32_t Color, TImageSurface* Surface);
 
     QRect geometry() const { return FGeometry; }
     void setGeometry(const QRect& Geometry);
     bool isVisible() const { return FVisible; }
     void setVisible(bool Visible);
 
-    // Draws the picture if the image is visible; called by the parent's paint.
+    // Draws the picture if the image is visible; called by the surface's paint.
     void Paint(QPainter& Painter) const;
+    // Draws the picture at Painter's origin whether or not the image is
+    // visible, off the screen: the first paint costs more than later ones.
+    void PreparePaint(QPainter& Painter) const;
 
 private:
-    void Changed(const QRect& Area);
-
+    TImageSurface* FSurface;
     QImage FPicture;
     QRect FGeometry;
     bool FVisible = true;

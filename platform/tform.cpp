@@ -1,5 +1,6 @@
 #include "tform.h"
 
+#include "regional.h"
 #include "rules.h"
 #include "tcontrols.h"
 #include "tdatetimepicker.h"
@@ -81,37 +82,109 @@ QFont WindowFont(std::string_view Family, int Height, qreal DevicePixelRatio)
 }
 
 // The client area: the window's background, and the images drawn on it.
-class TClientArea : public QWidget {
+class TClientArea : public TImageSurface {
 public:
     explicit TClientArea(TForm* Form)
         : FForm(Form)
     {
     }
 
+    void AddImage(const TImage* Image) { FImages.push_back({Image, Image->isVisible()}); }
+
+    // However many images a handler shows or hides, the area looks at them
+    // once afterwards: a posted event comes before the repaint that Qt
+    // posts at a lower priority.
+    void ImageVisibilityChanged() override
+    {
+        if (FSyncPosted)
+            return;
+        FSyncPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+    }
+
 protected:
+    bool event(QEvent* Event) override
+    {
+        if (Event->type() == QEvent::LayoutRequest && FSyncPosted)
+            RepaintChangedImages();
+        return TImageSurface::event(Event);
+    }
+
     void paintEvent(QPaintEvent* Event) override
     {
         if (!FPainted) {
             FPainted = true;
             if (Application)
                 Application->FormPainted(FForm);
+            // After what the first frame set going, while the window waits for the user.
+            QTimer::singleShot(0, this, [this] { PrepareFirstPress(); });
         }
         // A press repaints a button or a few texts far more often than the
         // bars: only the images in the area to paint are drawn.
         QPainter Painter(this);
         const QRegion& Area = Event->region();
-        for (QObject* Child : children()) {
-            if (const auto* Image = dynamic_cast<const TImage*>(Child); Image && Area.intersects(Image->geometry()))
-                Image->Paint(Painter);
+        for (const TShownImage& Shown : FImages) {
+            if (Area.intersects(Shown.Image->geometry()))
+                Shown.Image->Paint(Painter);
         }
     }
 
 private:
+    struct TShownImage {
+        const TImage* Image;
+        bool Visible;   // as last painted
+    };
+
+    // What a press shows for the first time costs most the first time: the
+    // glyphs and shaping of result texts, and the first paint of each picture.
+    void PrepareFirstPress() const
+    {
+        // The first frame and what followed it go out before this work.
+        auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (xcb_connection_t* Connection = X11 ? X11->connection() : nullptr)
+            xcb_flush(Connection);
+        QString Repertoire = QStringLiteral("0123456789 -+,.%") + FromUtf8(LocaleDecimalSeparator());
+        for (char16_t Letter = u'А'; Letter <= u'я'; ++Letter)
+            Repertoire += QChar(Letter);
+        Repertoire += QStringLiteral("Ёё");
+        TLabel::PrepareText(this, Repertoire);
+        QImage Target(32, 32, QImage::Format_RGB32);
+        QPainter Painter(&Target);
+        for (const TShownImage& Shown : FImages)
+            Shown.Image->PreparePaint(Painter);
+    }
+
+    // One rectangle per band of images that share their top and height (a
+    // bar row), across the gaps between them: the window goes to the screen
+    // rectangle by rectangle, and the gaps repaint as they were.
+    void RepaintChangedImages()
+    {
+        FSyncPosted = false;
+        std::vector<QRect> Bands;
+        for (TShownImage& Shown : FImages) {
+            if (Shown.Visible == Shown.Image->isVisible())
+                continue;
+            Shown.Visible = !Shown.Visible;
+            const QRect Area = Shown.Image->geometry();
+            const auto Band = std::find_if(Bands.begin(), Bands.end(), [&](const QRect& B) {
+                return B.top() == Area.top() && B.height() == Area.height();
+            });
+            if (Band == Bands.end())
+                Bands.push_back(Area);
+            else
+                *Band |= Area;
+        }
+        for (const QRect& Band : Bands)
+            update(Band);
+    }
+
     TForm* FForm;
+    std::vector<TShownImage> FImages;
+    bool FSyncPosted = false;
     bool FPainted = false;
 };
 
-QObject* CreateControl(const TControlDescription& Row, QWidget* Parent)
+QObject* CreateControl(const TControlDescription& Row, TClientArea* Parent)
 {
     switch (Row.Class) {
     case ccLabel: return new TLabel(Parent);
@@ -136,8 +209,15 @@ public:
         , FWidget(FImage ? nullptr : qobject_cast<TAsConst<QWidget>*>(Control))
     {
     }
+    // The kind already known: no cast.
+    TControlView(TAsConst<TImage>* Image, TAsConst<QWidget>* Widget)
+        : FImage(Image)
+        , FWidget(Widget)
+    {
+    }
 
     bool IsControl() const { return FImage || FWidget; }
+    TAsConst<TImage>* Image() const { return FImage; }
     TAsConst<QWidget>* Widget() const { return FWidget; }
 
     QRect Bounds() const
@@ -275,12 +355,16 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
     setFont(Font);
     ConfigureClientArea(Font);
     const TScale Scale(QFontMetrics(Font).height(), Description.TextHeight);
+    auto* const Client = static_cast<TClientArea*>(FClient);
     for (const TControlDescription& Row : Description.Controls) {
-        QObject* Control = CreateControl(Row, FClient);
+        QObject* Control = CreateControl(Row, Client);
         Control->setObjectName(FromUtf8(Row.Name));
         PlaceControl(Control, ScaledBounds(Row, Scale, Font), Row.Visible);
         ConfigureControl(Control, Row);
-        FComponents.emplace_back(Row.Name, Control);
+        const TControlView View(Control);
+        FComponents.push_back({Row.Name, Control, View.Image(), View.Widget()});
+        if (View.Image())
+            Client->AddImage(View.Image());
     }
     SetTabOrder(Description.Controls);
 
@@ -357,7 +441,7 @@ void TForm::SetTabOrder(std::span<const TControlDescription> Controls)
 {
     std::vector<std::pair<int, QWidget*>> TabStops;
     for (std::size_t I = 0; I < Controls.size(); ++I) {
-        QWidget* Widget = TControlView(FComponents[I].second).Widget();
+        QWidget* Widget = FComponents[I].Widget;
         if (!Widget)
             continue;
         if (Controls[I].TabOrder >= 0)
@@ -392,9 +476,9 @@ TNotifyEvent TForm::FindHandler(std::string_view Name) const
 
 QObject* TForm::FindComponent(std::string_view Name) const
 {
-    for (const auto& [ComponentName, Control] : FComponents) {
-        if (ComponentName == Name)
-            return Control;
+    for (const TComponent& Component : FComponents) {
+        if (Component.Name == Name)
+            return Component.Object;
     }
     return nullptr;
 }
@@ -405,6 +489,12 @@ void TForm::SetControlVisible(std::string_view Name, bool Visible)
     if (!View.IsControl())
         throw std::logic_error("no control " + std::string(Name));
     View.SetVisible(Visible);
+}
+
+void TForm::SetControlVisible(std::size_t Index, bool Visible)
+{
+    const TComponent& Component = FComponents.at(Index);
+    TControlView<QObject>(Component.Image, Component.Widget).SetVisible(Visible);
 }
 
 QRect TForm::BoundsOf(const QObject* Control)
@@ -557,8 +647,8 @@ bool TForm::eventFilter(QObject* Watched, QEvent* Event)
 void TForm::UpdateExtent()
 {
     QSize Extent(0, 0);
-    for (const auto& Component : FComponents) {
-        if (const TControlView View(Component.second); View.IsVisible()) {
+    for (const TComponent& Component : FComponents) {
+        if (const TControlView<QObject> View(Component.Image, Component.Widget); View.IsVisible()) {
             const QRect Area = View.Bounds();
             Extent = Extent.expandedTo(QSize(Area.right() + 1, Area.bottom() + 1));
         }

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+class TImage;
+
 enum TControlClass { ccLabel, ccImage, ccDateTimePicker, ccButton };
 
 struct TControlDescription {
@@ -74,6 +76,15 @@ public:
     void SetControlVisible(std::string_view Name, bool Visible);
     // A control by its name: a widget, or an image that the client area paints.
     QObject* FindComponent(std::string_view Name) const;
+    // A control by its row in the description, as the form resolved it when
+    // it built the window, so that a handler looks up no names. T must be the
+    // row's class.
+    template <class T>
+    T* ComponentAt(std::size_t Index) const
+    {
+        return static_cast<T*>(FComponents[Index].Object);
+    }
+    void SetControlVisible(std::size_t Index, bool Visible);
     // A control's place in the client area, and whether it is set visible.
     static QRect BoundsOf(const QObject* Control);
     static bool IsControlVisible(const QObject* Control);
@@ -113,7 +124,14 @@ private:
 
     QWidget* FClient;
     std::unique_ptr<TFrameWatch> FFrameWatch;
-    std::vector<std::pair<std::string_view, QObject*>> FComponents;
+    // Each control as built, of one of two kinds: an image or a widget.
+    struct TComponent {
+        std::string_view Name;
+        QObject* Object;
+        TImage* Image;
+        QWidget* Widget;
+    };
+    std::vector<TComponent> FComponents;
     std::vector<TEventBinding> FEvents;
     TNotifyEvent FOnActivate;
     int FOuterWidth;

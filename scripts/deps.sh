@@ -14,7 +14,7 @@ packages_for() {
     run)   echo "fonts-wine qt6-wayland" ;;
     test)  echo "libgtest-dev libgmock-dev xvfb xdotool x11-utils locales xauth dbus-x11 weston qt6-wayland" ;;
     fuzz)  echo "clang libclang-rt-14-dev" ;;
-    bench) echo "libbenchmark-dev xvfb xdotool x11-utils time libxtst-dev dbus-daemon at-spi2-core" ;;
+    bench) echo "libbenchmark-dev xvfb xdotool x11-utils time libxtst-dev libxdamage-dev openbox dbus-daemon at-spi2-core" ;;
     debian) echo "dpkg-dev debhelper" ;;
     package) echo "dpkg-dev debhelper git file desktop-file-utils appstream appstream-compose lintian locales-all" ;;
     long)  echo "xvfb xdotool openbox valgrind python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus dbus-daemon

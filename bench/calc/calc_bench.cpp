@@ -1,6 +1,9 @@
-// One press of "Расчитать" against the bare work that it cannot avoid: the day
-// count, three sines in extended precision, three percentages to one decimal
-// from the exact binary value, and the day count to text; then the ratio.
+// The calculation of one press of "Расчитать" against the bare work that it
+// cannot avoid: the day count, three sines in extended precision, three
+// percentages to one decimal from the exact binary value, and the day count
+// to text; then the ratio. The calculation is about a microsecond of a press
+// that takes a millisecond or two on the screen: the window benchmark times
+// the press.
 #include "biorhythm.h"
 
 #include <benchmark/benchmark.h>
@@ -84,6 +87,8 @@ int main(int argc, char** argv)
     const auto Press = Reporter.Times.find("CalculateBiorhythmsPerCall");
     const auto Floor = Reporter.Times.find("BareWorkFloor");
     if (Press != Reporter.Times.end() && Floor != Reporter.Times.end() && Floor->second > 0)
-        std::printf("one press / bare work: %.2f x\n", Press->second / Floor->second);
+        std::printf("the calculation of one press: %.2f us, %.2f x its bare work (the whole press, window\n"
+                    "and screen included, is the window benchmark's)\n",
+                    Press->second / 1000, Press->second / Floor->second);
     return 0;
 }

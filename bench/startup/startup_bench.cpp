@@ -1,22 +1,27 @@
-// The program's window against plain Qt windows, all under one private X
-// server with a session bus and the accessibility bus running, as on a
-// desktop:
+// The program's window against plain Qt windows, under a private X server
+// with a session bus and the accessibility bus running, as on a desktop, once
+// bare and once managed by openbox, which reparents windows into frames:
 // - start-up: from spawning the process to its window being mapped, to the
 //   first painted pixel, to every pixel as it settles, to the icon where the
-//   program sets one, and to the finished window (the later of the two); the
-//   peak resident set size;
-// - one press of "Расчитать": from the pointer button's release to the pixels
-//   that the press changes being on the screen, the first in a process and
-//   later ones.
-// Times are medians over rounds in which the order of the programs rotates,
-// so that none profits from another's traces in caches.
+//   program sets one, and to the finished window (the later of the two);
+//   whether the first painted frame was already the final one; the peak
+//   resident set size;
+// - one press of "Расчитать" (bare server): from the XTEST release of the
+//   pointer button to the first drawing into the window, as the server
+//   reports it (DAMAGE) at the moment it happens; the first press in a
+//   process and later ones apart, against a window with one button and one
+//   label that shows a new number on every press.
+// Times are medians over rounds, one process per program and round, in an
+// order that rotates from round to round, so that none profits from
+// another's traces in caches.
 //
-// Usage: startup_bench [ROUNDS]   rounds after one warm-up round (default 20)
+// Usage: startup_bench [ROUNDS]   rounds after one warm-up round (default 10)
 
 #include "child_process.h"
 #include "program_environment.h"
 #include "temporary_directory.h"
 #include "virtual_display.h"
+#include "window_manager_view.h"
 #include "window_oracle.h"
 #include "x_connection.h"
 
@@ -112,6 +117,93 @@ private:
     std::optional<ChildProcess> m_accessibility;
 };
 
+// A private X server, bare or managed by openbox, with its buses and the
+// environment that programs are started in.
+class Desktop {
+public:
+    explicit Desktop(bool managed)
+        : m_connection(m_display.name())
+    {
+        const std::filesystem::path runtime = m_home.path() / "runtime";
+        std::filesystem::create_directory(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        e2e::Environment desktop{.display = m_display.name(),
+                                 .locale = chooseLocale(),
+                                 .home = m_home.path(),
+                                 .more = {"XDG_RUNTIME_DIR=" + runtime.string()}};
+        m_locale = desktop.locale;
+        if (managed) {
+            const std::optional<std::string> openbox = e2e::findOnPath("openbox");
+            if (!openbox)
+                throw std::runtime_error("openbox is not on PATH (Debian package openbox)");
+            m_openbox.emplace(*openbox,
+                              e2e::programEnvironment({.display = m_display.name(),
+                                                       .home = m_home.path(),
+                                                       .more = {"XDG_CONFIG_HOME=" + m_home.path().string(),
+                                                                "XDG_CACHE_HOME=" + m_home.path().string()}}),
+                              std::vector<std::string>{"--config-file", BIO_OPENBOX_RC});
+            m_manager.emplace(m_connection);
+            if (!m_manager->waitForWindowManager(kTimeout))
+                throw std::runtime_error("openbox did not take over the screen:\n" + m_openbox->output());
+        }
+        m_buses.emplace(m_connection, desktop);
+        desktop.bus = m_buses->address();
+        m_environment = e2e::programEnvironment(desktop);
+    }
+
+    XConnection& connection() { return m_connection; }
+    const std::vector<std::string>& environment() const { return m_environment; }
+    bool managed() const { return m_manager.has_value(); }
+    std::string describe() const
+    {
+        return "Xvfb " + m_display.name() + (managed() ? " with openbox" : "") + ", LANG=" + m_locale;
+    }
+
+    // The program's window once it is mapped; under a window manager, once it manages it.
+    e2e::WindowId waitForWindow(pid_t pid)
+    {
+        if (!m_manager)
+            return m_connection.waitForWindow(pid, kTimeout);
+        const e2e::WindowId window = m_manager->waitForClient(pid, kTimeout);
+        return window != e2e::kNoWindow && m_connection.waitForViewable(window, kTimeout) ? window : e2e::kNoWindow;
+    }
+
+    // The part of window's client area to read: under a window manager, what
+    // stays inside the outer size that the program's window keeps, frame
+    // included, as the program shrinks its client area to fit the frame.
+    e2e::Rect readArea(e2e::WindowId window)
+    {
+        const e2e::Rect geometry = m_connection.geometry(window);
+        e2e::Rect area{0, 0, geometry.width, geometry.height};
+        if (m_manager) {
+            const e2e::FrameExtents frame = m_manager->frameExtents(window).value_or(e2e::FrameExtents{});
+            area.width = std::min(area.width, oracle::kClientArea.width - frame.left - frame.right);
+            area.height = std::min(area.height, oracle::kClientArea.height - frame.top - frame.bottom);
+        }
+        return area;
+    }
+
+private:
+    // The program's own users' locale where it is installed.
+    static std::string chooseLocale()
+    {
+        for (const char* name : {"ru_RU.UTF-8", "C.UTF-8"}) {
+            if (e2e::localeInstalled(name))
+                return name;
+        }
+        return "C";
+    }
+
+    e2e::VirtualDisplay m_display;
+    XConnection m_connection;
+    const e2e::TemporaryDirectory m_home;
+    std::string m_locale;
+    std::optional<ChildProcess> m_openbox;
+    std::optional<e2e::WindowManagerView> m_manager;
+    std::optional<DesktopBuses> m_buses;
+    std::vector<std::string> m_environment;
+};
+
 struct Program {
     const char* name;
     std::string path;
@@ -125,21 +217,26 @@ struct Program {
 // manager would close it, insisting on exit code 0.
 class Run {
 public:
-    Run(XConnection& connection, const Program& program, const std::vector<std::string>& environment)
-        : m_connection(connection)
+    Run(Desktop& desktop, const Program& program)
+        : m_connection(desktop.connection())
+        , m_managed(desktop.managed())
         , m_program(program)
         , m_started(Clock::now())
-        , m_process(program.path, environment, program.arguments)
+        , m_process(program.path, desktop.environment(), program.arguments)
     {
-        m_window = connection.waitForWindow(m_process.pid(), kTimeout);
+        XConnection& connection = m_connection;
+        m_window = desktop.waitForWindow(m_process.pid());
         m_mapped = Clock::now();
         if (m_window == e2e::kNoWindow)
             fail("mapped no window");
         const e2e::Rect geometry = connection.geometry(m_window);
-        m_client = {0, 0, geometry.width, geometry.height};
+        m_client = desktop.readArea(m_window);
         m_origin = {geometry.x, geometry.y};
         std::optional<Clock::time_point> icon;
+        // A window manager gives a window without an icon one of its own.
         m_startFrames = connection.recordUntilStill(m_window, m_client, kQuiet, kTimeout, [&] {
+            if (m_managed)
+                return true;
             if (!icon && connection.hasProperty(m_window, "_NET_WM_ICON"))
                 icon = Clock::now();
             return icon || !program.setsIcon;
@@ -183,6 +280,15 @@ public:
             return std::nullopt;
         return millisecondsBetween(m_started, *m_icon);
     }
+    // Whether the first frame with the program's own pixels in it was the settled one.
+    bool firstFrameFinal() const
+    {
+        for (const XConnection::Frame& frame : m_startFrames) {
+            if (!uniform(frame.image))
+                return frame.image == m_startFrames.back().image;
+        }
+        return false;
+    }
     // When the pixels first showed what they settled on.
     double settledMs() const { return millisecondsBetween(m_started, settledAt(m_startFrames)); }
     // The later of the settled pixels and the icon.
@@ -204,8 +310,9 @@ public:
         m_closed = true;
         if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
             fail("ended with " + e2e::describeWaitStatus(*status));
-        // The next start must find the root unpainted again.
-        if (!m_connection.waitForWindowGone(m_window, 5s))
+        // The next start must find the root unpainted again; a window
+        // manager takes the frame away by itself.
+        if (!m_managed && !m_connection.waitForWindowGone(m_window, 5s))
             fail("left its window behind");
         return static_cast<double>(m_process.peakRssKib()) / 1024.0;
     }
@@ -221,6 +328,18 @@ public:
         return frames.back().seen;
     }
 
+    // A window shows one colour only before its program draws: the root's or the frame's.
+    static bool uniform(const e2e::Image& image)
+    {
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.at(x, y) != image.at(0, 0))
+                    return false;
+            }
+        }
+        return true;
+    }
+
     [[noreturn]] void fail(const std::string& what) const
     {
         throw std::runtime_error(std::string(m_program.name) + " " + what + ":\n" + m_process.output());
@@ -228,6 +347,7 @@ public:
 
 private:
     XConnection& m_connection;
+    bool m_managed;
     const Program& m_program;
     Clock::time_point m_started;
     ChildProcess m_process;
@@ -289,12 +409,13 @@ struct StartSamples {
     std::vector<double> finished;
     std::vector<double> icon;
     std::vector<double> rss;
+    int firstFrameFinal = 0;
 };
 
-void startOnce(XConnection& connection, const Program& program, const std::vector<std::string>& environment,
-               StartSamples& samples)
+void startOnce(Desktop& desktop, const Program& program, StartSamples& samples)
 {
-    Run run(connection, program, environment);
+    Run run(desktop, program);
+    samples.firstFrameFinal += run.firstFrameFinal() ? 1 : 0;
     samples.mapped.push_back(run.mappedMs());
     samples.firstPixel.push_back(run.firstPixelMs());
     samples.settled.push_back(run.settledMs());
@@ -312,9 +433,12 @@ constexpr e2e::Rect kTargetDay{oracle::kTargetPicker.x + 2, oracle::kTargetPicke
 // ones show what a press costs once the window is warm.
 constexpr int kPressesPerRun = 4;
 
+// Each press to the first and to the last drawing that it brings.
 struct PressSamples {
-    std::vector<double> first;
-    std::vector<double> later;
+    std::vector<double> first;          // one per process
+    std::vector<double> later;          // the median of each process's later presses
+    std::vector<double> firstComplete;
+    std::vector<double> laterComplete;
 };
 
 // Clicks at the centre of a client-area rectangle and waits for the window to settle.
@@ -327,11 +451,13 @@ void clickAt(XConnection& connection, Input& input, const Run& run, const e2e::R
         run.fail("did not settle after a click");
 }
 
-void pressRun(XConnection& connection, Input& input, const Program& program,
-              const std::vector<std::string>& environment, PressSamples& samples)
+void pressRun(Desktop& desktop, Input& input, const Program& program, PressSamples& samples)
 {
-    Run run(connection, program, environment);
+    XConnection& connection = desktop.connection();
+    Run run(desktop, program);
     const auto [left, top] = run.origin();
+    std::vector<double> later;
+    std::vector<double> laterComplete;
     for (int press = 0; press < kPressesPerRun; ++press) {
         if (press > 0 && program.sameResultAgain) {
             // The same dates would show the same result: move the target on a day.
@@ -346,67 +472,95 @@ void pressRun(XConnection& connection, Input& input, const Program& program,
         if (!connection.waitForStill(run.window(), run.client(), kQuiet, kTimeout))
             run.fail("did not settle with the button held");
         const e2e::Image before = connection.capture(run.window(), run.client());
+        if (!connection.watchDamage(run.window()))
+            throw std::runtime_error("the X server has no DAMAGE extension");
         input.button(false);
         const Clock::time_point released = Clock::now();
-        const std::vector<XConnection::Frame> frames
-            = connection.recordUntilStill(run.window(), run.client(), kQuiet, kTimeout);
-        if (frames.empty() || frames.back().image == before)
+        const std::optional<Clock::time_point> drawn = connection.waitForDamage(released, kTimeout);
+        if (!drawn)
+            run.fail("drew nothing after the click");
+        const std::optional<Clock::time_point> complete = connection.waitForLastDamage(released, kQuiet, kTimeout);
+        if (!connection.waitForStill(run.window(), run.client(), kQuiet, kTimeout))
+            run.fail("did not settle after the click");
+        if (connection.capture(run.window(), run.client()) == before)
             run.fail("showed nothing new after the click");
-        (press == 0 ? samples.first : samples.later).push_back(millisecondsBetween(released, Run::settledAt(frames)));
+        const double ms = millisecondsBetween(released, *drawn);
+        const double completeMs = millisecondsBetween(released, complete.value_or(*drawn));
+        if (press == 0) {
+            samples.first.push_back(ms);
+            samples.firstComplete.push_back(completeMs);
+        } else {
+            later.push_back(ms);
+            laterComplete.push_back(completeMs);
+        }
     }
+    samples.later.push_back(median(later));
+    samples.laterComplete.push_back(median(laterComplete));
     run.close();
 }
 
-// The program's own users' locale where it is installed.
-std::string chooseLocale()
+// Start-ups of every program, rounds rotated; the first round warms the caches and is not counted.
+std::vector<StartSamples> startRounds(Desktop& desktop, const std::vector<Program>& programs, int rounds)
 {
-    for (const char* name : {"ru_RU.UTF-8", "C.UTF-8"}) {
-        if (e2e::localeInstalled(name))
-            return name;
+    std::vector<StartSamples> starts(programs.size());
+    for (int round = -1; round < rounds; ++round) {
+        std::vector<StartSamples> warm(programs.size());
+        const std::size_t shift = round >= 0 ? static_cast<std::size_t>(round) : 0;
+        for (std::size_t i = 0; i < programs.size(); ++i) {
+            const std::size_t p = (i + shift) % programs.size();
+            startOnce(desktop, programs[p], round >= 0 ? starts[p] : warm[p]);
+        }
     }
-    return "C";
+    return starts;
 }
 
-// How long one reading of a window's whole client area takes: the resolution of the times.
-double captureMs(XConnection& connection, const Program& program, const std::vector<std::string>& environment)
+// The ratio of two medians against its target, and whether it was met.
+void printRatio(const char* what, double ratio, double target)
 {
-    Run run(connection, program, environment);
-    constexpr int kReadings = 50;
-    const Clock::time_point start = Clock::now();
-    for (int i = 0; i < kReadings; ++i)
-        connection.capture(run.window(), run.client());
-    const double ms = millisecondsBetween(start, Clock::now()) / kReadings;
-    run.close();
-    return ms;
+    std::printf("  %-50s %5.2f x  (target <= %.2f x): %s\n", what, ratio, target, ratio <= target ? "met" : "MISSED");
+}
+
+void printStarts(const Desktop& desktop, const std::vector<Program>& programs, const std::vector<StartSamples>& starts,
+                 int rounds)
+{
+    std::printf("Start-up under %s, a session bus and the accessibility bus;\n"
+                "medians of %d processes each, ms from spawning\n",
+                desktop.describe().c_str(), rounds);
+    std::printf("%-14s %8s %12s %8s %8s %10s %12s %15s\n", "", "mapped", "first pixel", "pixels", "icon", "finished",
+                "first final", "peak RSS (MiB)");
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+        const StartSamples& s = starts[p];
+        std::printf("%-14s %8.1f", programs[p].name, median(s.mapped));
+        // Under a window manager the frame shows beneath a window that is not drawn yet.
+        if (desktop.managed())
+            std::printf(" %12s", "-");
+        else
+            std::printf(" %12.1f", median(s.firstPixel));
+        std::printf(" %8.1f", median(s.settled));
+        if (s.icon.empty())
+            std::printf(" %8s", "-");
+        else
+            std::printf(" %8.1f", median(s.icon));
+        std::printf(" %10.1f %7d of %2d %15.1f\n", median(s.finished), s.firstFrameFinal, rounds, median(s.rss));
+    }
+    printRatio("finished, biorhythms / one label", median(starts[0].finished) / median(starts[1].finished), 1.10);
+    const double rssDelta = median(starts[0].rss) - median(starts[1].rss);
+    std::printf("  %-50s %+5.1f MiB (target <= +1.5 MiB): %s\n", "peak RSS, biorhythms - one label", rssDelta,
+                rssDelta <= 1.5 ? "met" : "MISSED");
+    std::printf("  %-50s %d of %d\n\n", "first frame final, biorhythms", starts[0].firstFrameFinal, rounds);
 }
 
 }
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
     if (rounds < 1) {
         std::fprintf(stderr, "usage: %s [ROUNDS]\n", argv[0]);
         return 2;
     }
 
     try {
-        e2e::VirtualDisplay display;
-        XConnection connection(display.name());
-        Input input(connection);
-
-        const e2e::TemporaryDirectory home;
-        const std::filesystem::path runtime = home.path() / "runtime";
-        std::filesystem::create_directory(runtime);
-        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-        e2e::Environment desktop{.display = display.name(),
-                                 .locale = chooseLocale(),
-                                 .home = home.path(),
-                                 .more = {"XDG_RUNTIME_DIR=" + runtime.string()}};
-        const DesktopBuses buses(connection, desktop);
-        desktop.bus = buses.address();
-        const std::vector<std::string> environment = e2e::programEnvironment(desktop);
-
         const std::vector<Program> programs{
             {"biorhythms", BIO_PROGRAM, {}, true, true},
             {"one label", BIO_LABEL_WINDOW, {}, false, false},
@@ -417,65 +571,47 @@ int main(int argc, char** argv)
             {"button+label", BIO_LABEL_WINDOW, {"button"}, false, false},
         };
 
-        std::vector<StartSamples> starts(programs.size());
         std::vector<PressSamples> presses(pressed.size());
-        for (int round = -1; round < rounds; ++round) {
-            // Round -1 warms the caches and is not counted.
-            std::vector<StartSamples> warm(programs.size());
-            std::vector<PressSamples> warmPresses(pressed.size());
-            const bool counted = round >= 0;
-            const std::size_t shift = counted ? static_cast<std::size_t>(round) : 0;
-            for (std::size_t i = 0; i < programs.size(); ++i) {
-                const std::size_t p = (i + shift) % programs.size();
-                startOnce(connection, programs[p], environment, counted ? starts[p] : warm[p]);
+        {
+            Desktop bare(false);
+            printStarts(bare, programs, startRounds(bare, programs, rounds), rounds);
+            std::fflush(stdout);
+            Input input(bare.connection());
+            for (int round = -1; round < rounds; ++round) {
+                std::vector<PressSamples> warm(pressed.size());
+                const std::size_t shift = round >= 0 ? static_cast<std::size_t>(round) : 0;
+                for (std::size_t i = 0; i < pressed.size(); ++i) {
+                    const std::size_t p = (i + shift) % pressed.size();
+                    pressRun(bare, input, pressed[p], round >= 0 ? presses[p] : warm[p]);
+                }
             }
-            for (std::size_t i = 0; i < pressed.size(); ++i) {
-                const std::size_t p = (i + shift) % pressed.size();
-                pressRun(connection, input, pressed[p], environment, counted ? presses[p] : warmPresses[p]);
-            }
+            std::printf("One press under %s: from the XTEST release of the pointer button to the\n"
+                        "first drawing into the window (the first changed frame) and to the last one (the\n"
+                        "result on the screen), as the server reports them (DAMAGE) when they happen, ms;\n"
+                        "medians of %d processes, each with its first press and the median of its %d later\n"
+                        "presses; the yardstick is a Qt window with one button and one label\n",
+                        bare.describe().c_str(), rounds, kPressesPerRun - 1);
         }
-        const double resolution = captureMs(connection, programs.front(), environment);
-
-        std::printf("Start-up under Xvfb %s with a session bus and the accessibility bus, LANG=%s;\n"
-                    "medians of %d rounds in rotated order after one warm-up round, ms from spawning\n"
-                    "(one reading of the window takes %.2f ms)\n",
-                    display.name().c_str(), desktop.locale.c_str(), rounds, resolution);
-        std::printf("%-14s %8s %12s %8s %8s %10s %15s\n", "", "mapped", "first pixel", "pixels", "icon", "finished",
-                    "peak RSS (MiB)");
-        for (std::size_t p = 0; p < programs.size(); ++p) {
-            const StartSamples& s = starts[p];
-            std::printf("%-14s %8.1f %12.1f %8.1f", programs[p].name, median(s.mapped), median(s.firstPixel),
-                        median(s.settled));
-            if (s.icon.empty())
-                std::printf(" %8s", "-");
-            else
-                std::printf(" %8.1f", median(s.icon));
-            std::printf(" %10.1f %15.1f\n", median(s.finished), median(s.rss));
-        }
-        for (std::size_t p = 1; p < programs.size(); ++p) {
-            std::printf("biorhythms / %s: mapped %.2f x, first pixel %.2f x, finished %.2f x, peak RSS %+.1f MiB\n",
-                        programs[p].name, median(starts[0].mapped) / median(starts[p].mapped),
-                        median(starts[0].firstPixel) / median(starts[p].firstPixel),
-                        median(starts[0].finished) / median(starts[p].finished),
-                        median(starts[0].rss) - median(starts[p].rss));
-        }
-        const double finishedRatio = median(starts[0].finished) / median(starts[1].finished);
-        const double rssDelta = median(starts[0].rss) - median(starts[1].rss);
-        std::printf("finished against one label: %.2f x (target <= 1.10 x): %s; peak RSS %+.1f MiB "
-                    "(target <= +1.5 MiB): %s\n",
-                    finishedRatio, finishedRatio <= 1.10 ? "met" : "MISSED", rssDelta,
-                    rssDelta <= 1.5 ? "met" : "MISSED");
-
-        std::printf("\nOne press, from the pointer button's release to the settled pixels, ms; medians of %d\n"
-                    "rounds, each the first press in a process and %d later presses\n",
-                    rounds, kPressesPerRun - 1);
-        std::printf("%-14s %10s %10s\n", "", "first", "later");
+        std::printf("%-14s %17s %17s %17s %17s\n", "", "first: 1st frame", "later: 1st frame", "first: result",
+                    "later: result");
         for (std::size_t p = 0; p < pressed.size(); ++p)
-            std::printf("%-14s %10.2f %10.2f\n", pressed[p].name, median(presses[p].first),
-                        median(presses[p].later));
-        std::printf("biorhythms / button+label: first %.2f x, later %.2f x\n",
-                    median(presses[0].first) / median(presses[1].first),
-                    median(presses[0].later) / median(presses[1].later));
+            std::printf("%-14s %17.2f %17.2f %17.2f %17.2f\n", pressed[p].name, median(presses[p].first),
+                        median(presses[p].later), median(presses[p].firstComplete),
+                        median(presses[p].laterComplete));
+        // Qt repaints a released button before its handler runs: the first
+        // changed frame shows the button, the last one the press's result.
+        printRatio("first press, first frame, biorhythms / yardstick",
+                   median(presses[0].first) / median(presses[1].first), 1.2);
+        printRatio("later presses, first frame", median(presses[0].later) / median(presses[1].later), 1.2);
+        printRatio("first press, result on the screen",
+                   median(presses[0].firstComplete) / median(presses[1].firstComplete), 1.2);
+        printRatio("later presses, result on the screen",
+                   median(presses[0].laterComplete) / median(presses[1].laterComplete), 1.2);
+        std::printf("\n");
+        std::fflush(stdout);
+
+        Desktop managed(true);
+        printStarts(managed, programs, startRounds(managed, programs, rounds), rounds);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "startup_bench: %s\n", error.what());
         return 1;

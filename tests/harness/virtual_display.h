@@ -1,6 +1,6 @@
 #pragma once
-// A private X server (Xvfb) on a display number of its own choosing, taken down
-// with its owner.
+// A private X server (Xvfb) on the first free display number from :1 on,
+// taken down with its owner.
 
 #include <string>
 #include <sys/types.h>
@@ -24,6 +24,9 @@ public:
     void stop();
 
 private:
+    // Whether Xvfb came up on display number; its log in log if not.
+    bool start(const std::string& xvfb, int number, int depth, std::string& log);
+
     pid_t m_pid = -1;
     std::string m_name;
 };

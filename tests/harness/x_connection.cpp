@@ -8,6 +8,9 @@
 #ifdef BIO_HARNESS_XSHM
 #include <X11/extensions/XShm.h>
 #endif
+#ifdef BIO_HARNESS_XDAMAGE
+#include <X11/extensions/Xdamage.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -202,6 +205,12 @@ bool XConnection::pumpUntil(Clock::time_point deadline, const std::function<bool
 
 void XConnection::handle(const XEvent& event)
 {
+#ifdef BIO_HARNESS_XDAMAGE
+    if (m_damageEvent >= 0 && event.type == m_damageEvent + XDamageNotify) {
+        m_damaged.push_back(Clock::now());
+        return;
+    }
+#endif
     switch (event.type) {
     case MapNotify:
         if (event.xmap.override_redirect)
@@ -248,6 +257,19 @@ Window XConnection::waitForWindow(pid_t pid, std::chrono::milliseconds timeout,
         return false;
     });
     return found;
+}
+
+bool XConnection::waitForViewable(Window window, std::chrono::milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable)
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(kPixelPollInterval);
+    }
 }
 
 bool XConnection::waitForWindowGone(Window window, std::chrono::milliseconds timeout)
@@ -348,6 +370,57 @@ std::vector<XConnection::Frame> XConnection::recordUntilStill(Window window, con
 Rect XConnection::geometry(Window window)
 {
     return screenGeometry(m_display, window);
+}
+
+bool XConnection::watchDamage(Window window)
+{
+#ifdef BIO_HARNESS_XDAMAGE
+    int error = 0;
+    if (m_damageEvent < 0 && !XDamageQueryExtension(m_display, &m_damageEvent, &error))
+        return false;
+    // Raw rectangles: one event for every drawing, none to acknowledge. The
+    // server has freed the last one if its window is gone (window ids are
+    // handed out again); the error that destroying it then brings is ignored.
+    if (m_damage != 0)
+        XDamageDestroy(m_display, m_damage);
+    m_damage = XDamageCreate(m_display, window, XDamageReportRawRectangles);
+    // What was drawn before now is read now, so that it is not taken for later drawing.
+    XSync(m_display, False);
+    pumpUntil(Clock::now(), [] { return true; });
+    m_damaged.clear();
+    return true;
+#else
+    (void)window;
+    return false;
+#endif
+}
+
+std::optional<std::chrono::steady_clock::time_point> XConnection::waitForDamage(std::chrono::steady_clock::time_point since,
+                                                                      std::chrono::milliseconds timeout)
+{
+    std::optional<Clock::time_point> first;
+    pumpUntil(Clock::now() + timeout, [&] {
+        for (const Clock::time_point damaged : m_damaged) {
+            if (damaged >= since) {
+                first = damaged;
+                return true;
+            }
+        }
+        return false;
+    });
+    return first;
+}
+
+std::optional<std::chrono::steady_clock::time_point> XConnection::waitForLastDamage(
+    std::chrono::steady_clock::time_point since, std::chrono::milliseconds quiet, std::chrono::milliseconds timeout)
+{
+    if (!waitForDamage(since, timeout))
+        return std::nullopt;
+    for (;;) {
+        const std::size_t seen = m_damaged.size();
+        if (!pumpUntil(m_damaged.back() + quiet, [&] { return m_damaged.size() > seen; }))
+            return m_damaged.back();
+    }
 }
 
 bool XConnection::hasProperty(Window window, const char* name)

@@ -49,6 +49,9 @@ public:
     // (if given) takes; kNoWindow if there is none within timeout.
     WindowId waitForWindow(pid_t pid, std::chrono::milliseconds timeout,
                            const std::function<bool(WindowId)>& accept = {});
+    // Whether window and all its ancestors are mapped within timeout, as a
+    // window manager's frame is some time after it took the window on.
+    bool waitForViewable(WindowId window, std::chrono::milliseconds timeout);
     // Whether window has been unmapped or destroyed within timeout.
     bool waitForWindowGone(WindowId window, std::chrono::milliseconds timeout);
     // Whether window's content has been drawn within timeout: a pixel near its
@@ -76,6 +79,19 @@ public:
     // hold as well. The last frame is the settled one.
     std::vector<Frame> recordUntilStill(WindowId window, const Rect& area, std::chrono::milliseconds quiet,
                                         std::chrono::milliseconds timeout, const std::function<bool()>& ready = {});
+    // Notes every drawing into window from now on as the server reports it
+    // (DAMAGE), each at the moment its event arrives, forgetting earlier
+    // ones. Whether the server can.
+    bool watchDamage(WindowId window);
+    // When the first drawing into the watched window after since was
+    // reported; nullopt if none is within timeout.
+    std::optional<std::chrono::steady_clock::time_point> waitForDamage(std::chrono::steady_clock::time_point since,
+                                                                      std::chrono::milliseconds timeout);
+    // When the last drawing into the watched window after since was reported,
+    // once none has followed it for quiet; nullopt if none comes within timeout.
+    std::optional<std::chrono::steady_clock::time_point> waitForLastDamage(std::chrono::steady_clock::time_point since,
+                                                                          std::chrono::milliseconds quiet,
+                                                                          std::chrono::milliseconds timeout);
     // Whether window has the property name, of any type.
     bool hasProperty(WindowId window, const char* name);
 
@@ -138,6 +154,9 @@ private:
     std::map<WindowId, std::optional<pid_t>> m_owners;
     std::set<long> m_pingAnswers;
     long m_lastPing = 0;
+    int m_damageEvent = -1;
+    unsigned long m_damage = 0;
+    std::vector<Clock::time_point> m_damaged;
     struct SharedImage;
     bool m_sharedMemory = false;
     std::unique_ptr<SharedImage> m_shared;

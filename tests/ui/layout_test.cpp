@@ -179,6 +179,30 @@ TEST_F(Form1Test, LabelsSizeThemselvesToTheirTextKeepingTheirTopLeft)
     EXPECT_EQ(Label->textFormat(), Qt::PlainText);
 }
 
+// A label lays its text out once and paints from that layout: the pixels and
+// the width must be those of Qt's own plain-text label in the window's font.
+TEST_F(Form1Test, LabelsDrawTheirTextExactlyAsQtsOwnLabel)
+{
+    QLabel Reference(Window->ClientArea());
+    Reference.setTextFormat(Qt::PlainText);
+    Reference.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Reference.setAutoFillBackground(true);
+    Reference.setContentsMargins(0, 0, 0, 0);
+    Reference.setIndent(0);
+    Reference.setMargin(0);
+    auto* Label = Window->Label4;
+    const QFontMetrics Metrics(Label->font());
+    for (const char* Text : {"0", "16412", "-3", "Выберите дату своего рождения", "Физический биоритм     -97,9 %",
+                             "Интеллектуальный биоритм   100.0 %", "  leading blanks", "trailing blanks  "}) {
+        Label->SetCaption(Text);
+        const QString Expected = QString::fromUtf8(Text);
+        EXPECT_EQ(Label->width(), Metrics.horizontalAdvance(Expected)) << Text;
+        Reference.setText(Expected);
+        Reference.resize(Label->size());
+        EXPECT_EQ(Label->grab().toImage(), Reference.grab().toImage()) << Text;
+    }
+}
+
 TEST_F(Form1Test, ResizingMovesNoControlAndScrollBarsAppearBelowTheExtent)
 {
     EXPECT_EQ(Window->ClientArea()->minimumSize(), QSize(422, 241));
