@@ -462,8 +462,11 @@ void TForm::FitFrame()
     if (Frame.isNull() || Frame == FFittedFrame)
         return;
     FFittedFrame = Frame;
-    resize(FOuterWidth - Frame.left() - Frame.right(), FOuterHeight - Frame.top() - Frame.bottom());
-    move(FOuterLeft, FOuterTop);
+    // The client area's own place, from the borders just read: Qt's move()
+    // adds the borders it knew at its last move event, which under kwin may
+    // still be none, and so places the client where the frame belongs.
+    setGeometry(FOuterLeft + Frame.left(), FOuterTop + Frame.top(), FOuterWidth - Frame.left() - Frame.right(),
+                FOuterHeight - Frame.top() - Frame.bottom());
 }
 
 void TForm::closeEvent(QCloseEvent* Event)

@@ -14,7 +14,7 @@ packages_for() {
     fuzz)  echo "clang libclang-rt-14-dev" ;;
     bench) echo "libbenchmark-dev xvfb xdotool x11-utils time libxtst-dev dbus-daemon at-spi2-core" ;;
     package) echo "dpkg-dev file desktop-file-utils appstream appstream-compose lintian" ;;
-    long)  echo "xvfb xdotool openbox valgrind python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus dbus-daemon" ;;
+    long)  echo "xvfb xdotool openbox kwin-x11 breeze valgrind python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus dbus-daemon" ;;
     *) echo "deps.sh: unknown group '$1'" >&2; exit 2 ;;
   esac
 }
@@ -27,7 +27,7 @@ purpose_of() {
     fuzz) echo "for the fuzz target (clang's libFuzzer)" ;;
     bench) echo "for the benchmarks" ;;
     package) echo "to build and check the Debian package" ;;
-    long) echo "for the long tests (window manager, valgrind, screen reader)" ;;
+    long) echo "for the long tests (window managers, valgrind, screen reader)" ;;
   esac
 }
 
