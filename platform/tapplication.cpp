@@ -1,6 +1,7 @@
 #include "tapplication.h"
 
 #include "applicationicon.h"
+#include "qtscaling.h"
 #include "rules.h"
 #include "tform.h"
 #include "tinputlock.h"
@@ -60,21 +61,9 @@ void UseOnlyAGivenSessionBus()
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
-double ScaleFactor = 1;
-
-// The window scales itself to the screen's resolution and works in screen
-// pixels. Qt's own scaling would enlarge it a second time, its place and outer
-// size included, and stretch what it draws; a scale factor the desktop asks of
-// Qt counts as resolution instead.
 const char* PrepareQt(const char* ProgramName)
 {
-    if (const char* Factor = std::getenv("QT_SCALE_FACTOR")) {
-        const double Value = std::strtod(Factor, nullptr);
-        if (Value > 0)
-            ScaleFactor = Value;
-        ::unsetenv("QT_SCALE_FACTOR");
-    }
-    ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+    TakeQtScaling();
     return ProgramName;
 }
 
@@ -120,11 +109,6 @@ QString DisplayedMessage(const QString& Message, const QFontMetrics& Metrics, in
     return Message.left(Open + 1) + Isolated + Message.mid(Close);
 }
 
-}
-
-double DesktopScaleFactor() noexcept
-{
-    return ScaleFactor;
 }
 
 detail::TApplicationArguments::TApplicationArguments(const char* ProgramName)

@@ -1,5 +1,6 @@
 #include "tform.h"
 
+#include "qtscaling.h"
 #include "rules.h"
 #include "tcontrols.h"
 #include "tdatetimepicker.h"
@@ -255,9 +256,7 @@ private:
 
 int TForm::CurrentPixelsPerInch()
 {
-    const QScreen* Screen = QGuiApplication::primaryScreen();
-    const double Logical = Screen ? Screen->logicalDotsPerInch() : 96;
-    return static_cast<int>(Logical * DesktopScaleFactor() + 0.5);
+    return ScreenPixelsPerInch(QGuiApplication::primaryScreen());
 }
 
 TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Events,

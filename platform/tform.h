@@ -64,8 +64,8 @@ public:
           int ScreenPixelsPerInch = CurrentPixelsPerInch());
     ~TForm() override;
 
-    // The screen's resolution in the window's pixels, a scale factor the
-    // desktop asked of Qt included.
+    // The primary screen's resolution in the window's pixels, the scale
+    // factors asked of Qt included.
     static int CurrentPixelsPerInch();
 
     // Closes the window; the main window's closing ends the program.

@@ -1,5 +1,5 @@
 // The window on desktops set up otherwise than at 96 dpi in 24-bit colour:
-// larger text asked for through Xft.dpi or Qt's scale factor, and screens
+// larger text asked for through Xft.dpi or Qt's scale factors, and screens
 // of 16 and 8 colour bits.
 
 #include "program_environment.h"
@@ -101,7 +101,15 @@ INSTANTIATE_TEST_SUITE_P(
     Desktops, ScaledWindow,
     testing::Values(ScaledDesktop{"XftDpi120", {24, "Xft.dpi:\t120\n", {}}, 14, 14},
                     ScaledDesktop{"XftDpi192", {24, "Xft.dpi:\t192\n", {}}, 22, 22},
-                    ScaledDesktop{"QtScaleFactor2", {24, "", {"QT_SCALE_FACTOR=2"}}, 22, 22}),
+                    ScaledDesktop{"QtScaleFactor2", {24, "", {"QT_SCALE_FACTOR=2"}}, 22, 22},
+                    // KDE Plasma's X11 session at a display scale of 150 % and 200 %.
+                    ScaledDesktop{"QtScreenScaleFactors1_5", {24, "", {"QT_SCREEN_SCALE_FACTORS=1.5"}}, 17, 17},
+                    ScaledDesktop{"QtScreenScaleFactors2", {24, "", {"QT_SCREEN_SCALE_FACTORS=2;"}}, 22, 22},
+                    // Qt's own scaling asked for: it would double the window by Xft.dpi.
+                    ScaledDesktop{"QtHighDpiScalingOn",
+                                  {24, "Xft.dpi:\t192\n",
+                                   {"QT_ENABLE_HIGHDPI_SCALING=1", "QT_AUTO_SCREEN_SCALE_FACTOR=1"}},
+                                  22, 22}),
     [](const testing::TestParamInfo<ScaledDesktop>& param) { return std::string(param.param.name); });
 
 // On a 16-bit screen the captions show exactly the letters of a 24-bit one.
