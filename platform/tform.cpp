@@ -270,14 +270,18 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
     , FOuterTop(Description.Top)
 {
     ConfigureWindow(Description);
-    const QFont Font = ScaledFont(Description, ScreenPixelsPerInch);
+    const QFont Font = ScaledFont(Description, ScreenPixelsPerInch, devicePixelRatioF());
     setFont(Font);
     ConfigureClientArea(Font);
-    const TScale Scale(QFontMetrics(Font).height(), Description.TextHeight);
+    // Places follow the font as the design has it at this resolution: where
+    // a denser screen (a Wayland output at scale 2) has it drawn in another
+    // face, the window is its 1:1 self drawn larger, as every other window is.
+    const QFont Measured = ScaledFont(Description, ScreenPixelsPerInch, 1);
+    const TScale Scale(QFontMetrics(Measured).height(), Description.TextHeight);
     for (const TControlDescription& Row : Description.Controls) {
         QObject* Control = CreateControl(Row, FClient);
         Control->setObjectName(FromUtf8(Row.Name));
-        PlaceControl(Control, ScaledBounds(Row, Scale, Font), Row.Visible);
+        PlaceControl(Control, ScaledBounds(Row, Scale, Measured), Row.Visible);
         ConfigureControl(Control, Row);
         FComponents.emplace_back(Row.Name, Control);
     }
@@ -304,12 +308,12 @@ void TForm::ConfigureWindow(const TFormDescription& Description)
     viewport()->setFocusPolicy(Qt::NoFocus);
 }
 
-QFont TForm::ScaledFont(const TFormDescription& Description, int ScreenPixelsPerInch) const
+QFont TForm::ScaledFont(const TFormDescription& Description, int ScreenPixelsPerInch, qreal DevicePixelRatio)
 {
     const int FontHeight = ScreenPixelsPerInch == Description.PixelsPerInch
         ? Description.FontHeight
         : ScaledFontHeight(Description.FontHeight, Description.PixelsPerInch, ScreenPixelsPerInch);
-    return WindowFont(Description.FontName, FontHeight, devicePixelRatioF());
+    return WindowFont(Description.FontName, FontHeight, DevicePixelRatio);
 }
 
 void TForm::ConfigureClientArea(const QFont& Font)

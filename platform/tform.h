@@ -99,7 +99,7 @@ private:
     class TFrameWatch;
 
     void ConfigureWindow(const TFormDescription& Description);
-    QFont ScaledFont(const TFormDescription& Description, int ScreenPixelsPerInch) const;
+    static QFont ScaledFont(const TFormDescription& Description, int ScreenPixelsPerInch, qreal DevicePixelRatio);
     void ConfigureClientArea(const QFont& Font);
     void PlaceControl(QObject* Control, const QRect& Bounds, bool Visible);
     void ConfigureControl(QObject* Control, const TControlDescription& Row) const;

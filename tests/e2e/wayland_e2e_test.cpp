@@ -1,7 +1,7 @@
 // The program on a Wayland desktop without an X server: it must open its
 // window natively by itself, tell the compositor which desktop entry it
-// belongs to, preset today's date, refuse a maximise from its title bar and
-// end with exit code 0. The compositor (weston) runs nested in a private Xvfb,
+// belongs to, preset today's date, refuse a maximise from its title bar,
+// show itself twice as large at output scale 2 and end with exit code 0. The compositor (weston) runs nested in a private Xvfb,
 // so its output can be read and clicked like any X window; a headless weston,
 // which never gives the window the focus, shows the target date without it.
 
@@ -191,6 +191,13 @@ private:
 
 class NativeWayland : public testing::Test {
 protected:
+    // scale: weston's output scale; the output then has scale device pixels
+    // to each of the compositor's pixels, as the window has.
+    explicit NativeWayland(int scale = 1)
+        : m_scale(scale)
+    {
+    }
+
     void SetUp() override
     {
         const auto weston = e2e::findOnPath("weston");
@@ -207,6 +214,7 @@ protected:
                          std::vector<std::string>{"--backend=x11-backend.so", "--use-pixman",
                                                   "--width=" + std::to_string(kOutputWidth),
                                                   "--height=" + std::to_string(kOutputHeight),
+                                                  "--scale=" + std::to_string(m_scale),
                                                   "--socket=" + std::string(kSocket), "--config=" + config.string()});
         ASSERT_TRUE(waitFor(
             [&] {
@@ -230,31 +238,38 @@ protected:
         ASSERT_TRUE(settle());
     }
 
+    // A rectangle of the compositor's pixels in the output's device pixels.
+    e2e::Rect device(const e2e::Rect& area) const
+    {
+        return {area.x * m_scale, area.y * m_scale, area.width * m_scale, area.height * m_scale};
+    }
+
     e2e::Rgb background()
     {
-        return m_connection.capture(m_output, {kBackgroundX, kBackgroundY, 1, 1}).at(0, 0);
+        return m_connection.capture(m_output, device({kBackgroundX, kBackgroundY, 1, 1})).at(0, 0);
     }
-    e2e::Image outputArea(const e2e::Rect& area) { return m_connection.capture(m_output, area); }
-    // The client area as far as the output shows it, in client coordinates.
-    e2e::Image client() { return m_connection.capture(m_output, kVisibleClient); }
+    // An area of the output, in the compositor's pixels, as its device pixels show it.
+    e2e::Image outputArea(const e2e::Rect& area) { return m_connection.capture(m_output, device(area)); }
+    // The client area as far as the output shows it, from its top-left corner.
+    e2e::Image client() { return outputArea(kVisibleClient); }
     // The client area from the result texts down to the buttons: the focused
     // picker above may show a blinking text cursor.
     e2e::Image belowPickers()
     {
-        return m_connection.capture(m_output, {kFrameLeft, kFrameTop + oracle::kResultArea.y, kVisibleClient.width,
-                                               kVisibleClient.height - oracle::kResultArea.y});
+        return outputArea({kFrameLeft, kFrameTop + oracle::kResultArea.y, kVisibleClient.width,
+                           kVisibleClient.height - oracle::kResultArea.y});
     }
-    bool settle() { return m_connection.waitForStill(m_output, kVisibleClient, 300ms, 5s); }
+    bool settle() { return m_connection.waitForStill(m_output, device(kVisibleClient), 300ms, 5s); }
     bool waitForChange(const e2e::Image& before)
     {
-        return m_connection.waitForChange(m_output, kVisibleClient, before, 5s) && settle();
+        return m_connection.waitForChange(m_output, device(kVisibleClient), before, 5s) && settle();
     }
 
-    // A click at a point of the compositor's output.
+    // A click at a point of the compositor's output, in its pixels.
     void clickOutput(int x, int y)
     {
         const e2e::Rect where = m_connection.geometry(m_output);
-        e2e::click(m_display.name(), where.x + x, where.y + y);
+        e2e::click(m_display.name(), where.x + x * m_scale, where.y + y * m_scale);
     }
     void clickClient(const e2e::Rect& control)
     {
@@ -284,6 +299,7 @@ protected:
     const std::string& westonPath() const { return m_westonPath; }
 
 private:
+    int m_scale;
     e2e::VirtualDisplay m_display;
     e2e::XConnection m_connection{m_display.name()};
     e2e::TemporaryDirectory m_runtime;
@@ -351,6 +367,47 @@ TEST_F(NativeWayland, ShowsTodayAlsoWhereTheCompositorNeverGivesTheFocus)
         GTEST_SKIP() << "the date changed while the test ran";
     EXPECT_TRUE(same) << "without the focus the target date is not today's; the program's output:\n"
                       << tail(unfocused.output());
+}
+
+
+// weston at output scale 2, as on a dense screen: the window is the one at
+// scale 1 drawn twice as large, every place doubled and every segment a solid
+// block of 2 x 2 device pixels per pixel, 2 x 2 of background between.
+class NativeWaylandAtScaleTwo : public NativeWayland {
+protected:
+    NativeWaylandAtScaleTwo()
+        : NativeWayland(2)
+    {
+    }
+};
+
+TEST_F(NativeWaylandAtScaleTwo, ShowsTheWindowTwiceAsLargeWithItsControlsAtTheirPlacesAndSolidSegments)
+{
+    const e2e::Rgb window = background();
+    // The target date's field begins and ends at its place: background beside
+    // its frame, its white inside.
+    const e2e::Image top = client();
+    const e2e::Rect& picker = oracle::kTargetPicker;
+    const auto at = [&](int x, int y) { return top.at(2 * x, 2 * y); };
+    EXPECT_EQ(at(picker.x - 1, picker.y + 3), window);
+    EXPECT_EQ(at(picker.x + 10, picker.y + 3), (e2e::Rgb{255, 255, 255}));
+    EXPECT_EQ(at(picker.x + picker.width, picker.y + 3), window);
+
+    clickClient(oracle::kCalculateButton);
+    ASSERT_TRUE(waitForChange(top)) << "no result 5 s after the click on Расчитать";
+    const e2e::Image screen = client();
+    if (today() != startDay())
+        GTEST_SKIP() << "the date changed while the test ran";
+    const std::set<std::string_view> shown = shownControls(startDay());
+    for (const oracle::Segment& segment : oracle::kSegments) {
+        const bool lit = shown.contains(segment.name);
+        EXPECT_TRUE(isFilledWith(screen, device(segment.rect), lit ? segment.colour : window))
+            << segment.name << (lit ? " should be lit" : " should be hidden");
+        const e2e::Rect gap{segment.rect.x + segment.rect.width, segment.rect.y, 2, segment.rect.height};
+        EXPECT_TRUE(isFilledWith(screen, device(gap), window)) << "right of " << segment.name;
+    }
+
+    EXPECT_TRUE(exitsWithZero());
 }
 
 }
