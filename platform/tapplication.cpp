@@ -3,6 +3,7 @@
 #include "applicationicon.h"
 #include "qtscaling.h"
 #include "rules.h"
+#include "tclosekey.h"
 #include "tform.h"
 #include "tinputlock.h"
 
@@ -142,6 +143,7 @@ TApplication::TApplication(const char* ProgramName)
     // The classic style draws the bevels, frames and sizes that the window's
     // figures are made for; a desktop's own style would draw others.
     setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    new TCloseKey(this);
 
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, SignalPipe) == 0) {
         FSignalNotifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, this);

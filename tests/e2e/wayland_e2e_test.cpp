@@ -1,7 +1,8 @@
 // The program on a Wayland desktop without an X server: it must open its
 // window natively by itself, tell the compositor which desktop entry it
 // belongs to, preset today's date, refuse a maximise from its title bar,
-// show itself twice as large at output scale 2 and end with exit code 0. The compositor (weston) runs nested in a private Xvfb,
+// show itself twice as large at output scale 2, close on Alt+F4 and end with
+// exit code 0. The compositor (weston) runs nested in a private Xvfb,
 // so its output can be read and clicked like any X window; a headless weston,
 // which never gives the window the focus, shows the target date without it.
 
@@ -282,13 +283,21 @@ protected:
         return text.size() > 4000 ? text.substr(text.size() - 4000) : text;
     }
 
+    // Keys pressed on the X display reach the window that weston has focused.
+    void pressKeys(const std::vector<std::string>& keys) { e2e::pressKeys(m_display.name(), keys); }
+
     // Clicks "Выход"; whether the program ended with exit code 0 within 10 s.
     testing::AssertionResult exitsWithZero()
     {
         clickClient(oracle::kExitButton);
+        return endsWithZero("the click on Выход");
+    }
+    // Whether the program ended with exit code 0 within 10 s of what was done.
+    testing::AssertionResult endsWithZero(const char* done)
+    {
         const auto status = m_program->waitForExit(10s);
         if (!status)
-            return testing::AssertionFailure() << "still running 10 s after the click on Выход; its last requests:\n"
+            return testing::AssertionFailure() << "still running 10 s after " << done << "; its last requests:\n"
                                                << tail(log());
         if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
             return testing::AssertionFailure() << e2e::describeWaitStatus(*status) << "\n" << tail(log());
@@ -409,5 +418,26 @@ TEST_F(NativeWaylandAtScaleTwo, ShowsTheWindowTwiceAsLargeWithItsControlsAtTheir
 
     EXPECT_TRUE(exitsWithZero());
 }
+
+
+// weston binds no Alt+F4: the window closes itself on it, also while its
+// drop-down calendar holds the keyboard.
+class ClosingByKeyUnderWeston : public NativeWayland, public testing::WithParamInterface<bool> {};
+
+TEST_P(ClosingByKeyUnderWeston, AltF4EndsTheProgramWithZero)
+{
+    clickOutput(kRestX, kRestY);
+    ASSERT_TRUE(settle());
+    if (GetParam()) {
+        const e2e::Image closed = client();
+        pressKeys({"F4"});
+        ASSERT_TRUE(waitForChange(closed)) << "F4 dropped no calendar down";
+    }
+    pressKeys({"alt+F4"});
+    EXPECT_TRUE(endsWithZero("Alt+F4"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Calendar, ClosingByKeyUnderWeston, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& open) { return open.param ? "Open" : "Closed"; });
 
 }

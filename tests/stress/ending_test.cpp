@@ -27,7 +27,7 @@ constexpr auto kEndTimeout = 2s;
 // After a missed deadline: how long to wait before giving up on the process.
 constexpr auto kGraceTimeout = 10s;
 
-enum class Way { ExitButton, CloseButton, AltF4, TaskBarClose, Signal, SignalWithErrorBox };
+enum class Way { ExitButton, CloseButton, AltF4, AltF4WithCalendarOpen, TaskBarClose, Signal, SignalWithErrorBox };
 
 struct EndingWay {
     const char* name;
@@ -39,6 +39,8 @@ const EndingWay kEndings[] = {
     {"ExitButton", Way::ExitButton},
     {"CloseButton", Way::CloseButton},
     {"AltF4", Way::AltF4},
+    // The calendar holds the keyboard: openbox never sees the key, the program does.
+    {"AltF4WithCalendarOpen", Way::AltF4WithCalendarOpen},
     // What a task bar's Close sends; the window manager passes it on as WM_DELETE_WINDOW.
     {"TaskBarClose", Way::TaskBarClose},
     {"Sigterm", Way::Signal, SIGTERM},
@@ -79,6 +81,18 @@ testing::AssertionResult end(const EndingWay& ending, e2e::Program& program, e2e
     case Way::AltF4:
         e2e::pressKeys(program.display(), {"alt+F4"});
         break;
+    case Way::AltF4WithCalendarOpen: {
+        // The calendar drops down below the birth date, which has the focus.
+        e2e::XConnection& screen = program.connection();
+        const e2e::Rect below{program.client().x + oracle::kBirthPicker.x,
+                              program.client().y + oracle::kBirthPicker.y + oracle::kBirthPicker.height, 150, 100};
+        const e2e::Image closed = screen.capture(screen.root(), below);
+        e2e::pressKeys(program.display(), {"F4"});
+        if (!screen.waitForChange(screen.root(), below, closed, 5s))
+            return testing::AssertionFailure() << "F4 dropped no calendar down";
+        e2e::pressKeys(program.display(), {"alt+F4"});
+        break;
+    }
     case Way::TaskBarClose:
         view.requestCloseThroughWindowManager(program.window());
         break;
