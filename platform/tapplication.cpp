@@ -1,6 +1,7 @@
 #include "tapplication.h"
 
 #include "applicationicon.h"
+#include "depthrefusal.h"
 #include "qtscaling.h"
 #include "rules.h"
 #include "tclosekey.h"
@@ -134,6 +135,8 @@ TApplication::TApplication(const char* ProgramName)
     if (const QScreen* Screen = primaryScreen(); Screen && Screen->depth() < 16) {
         std::fprintf(stderr, "%s: the screen has %d-bit colour; the window needs at least 16 bits\n",
                      FTitle.c_str(), Screen->depth());
+        std::fflush(stderr);
+        ShowScreenDepthRefusal(FTitle, Screen->depth());
         std::exit(1);
     }
     // Only the main window's closing ends the program (TForm::closeEvent),
