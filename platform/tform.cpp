@@ -482,9 +482,12 @@ void TForm::closeEvent(QCloseEvent* Event)
 void TForm::changeEvent(QEvent* Event)
 {
     QScrollArea::changeEvent(Event);
-    // The window has no maximise button; a window manager that maximises it
-    // anyway (from its title bar or a menu) is undone once the change has
-    // taken effect: a Wayland compositor may ignore an undo that comes sooner.
+    // The window asks for no maximise, but no hint keeps every desktop from
+    // offering it: openbox drops maximise from a window's Motif functions only
+    // with resizing, kwin ignores it for every resizable window, and Qt's own
+    // Wayland title bar draws and obeys its maximise button whatever the
+    // window's flags. A maximise is undone once the change has taken effect:
+    // a Wayland compositor may ignore an undo that comes sooner.
     constexpr Qt::WindowStates Maximised = Qt::WindowMaximized | Qt::WindowFullScreen;
     if (Event->type() == QEvent::WindowStateChange && (windowState() & Maximised))
         QMetaObject::invokeMethod(
