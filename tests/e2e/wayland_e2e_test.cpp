@@ -227,6 +227,9 @@ protected:
             },
             10s))
             << "weston did not come up within 10 s; its output:\n" << m_weston->output();
+        // weston follows the pointer only once it has entered its window; the
+        // server starts it at the centre of the screen, inside a large output.
+        e2e::runXdotool(m_display.name(), {"mousemove", "1279", "1023"});
 
         // No DISPLAY and no QT_QPA_PLATFORM: the program chooses Wayland itself.
         m_program.emplace(BIO_PROGRAM, e2e::programEnvironment({.locale = "C.UTF-8",
@@ -255,15 +258,15 @@ protected:
     e2e::Image client() { return outputArea(kVisibleClient); }
     // The client area from the result texts down to the buttons: the focused
     // picker above may show a blinking text cursor.
-    e2e::Image belowPickers()
-    {
-        return outputArea({kFrameLeft, kFrameTop + oracle::kResultArea.y, kVisibleClient.width,
-                           kVisibleClient.height - oracle::kResultArea.y});
-    }
+    static constexpr e2e::Rect kBelowPickers{kFrameLeft, kFrameTop + oracle::kResultArea.y, kVisibleClient.width,
+                                             kVisibleClient.height - oracle::kResultArea.y};
+    e2e::Image belowPickers() { return outputArea(kBelowPickers); }
     bool settle() { return m_connection.waitForStill(m_output, device(kVisibleClient), 300ms, 5s); }
-    bool waitForChange(const e2e::Image& before)
+    // Whether area of the output (the visible client area unless told)
+    // changed from before and came to rest.
+    bool waitForChange(const e2e::Image& before, const e2e::Rect& area = kVisibleClient)
     {
-        return m_connection.waitForChange(m_output, device(kVisibleClient), before, 5s) && settle();
+        return m_connection.waitForChange(m_output, device(area), before, 5s) && settle();
     }
 
     // A click at a point of the compositor's output, in its pixels.
@@ -402,8 +405,10 @@ TEST_F(NativeWaylandAtScaleTwo, ShowsTheWindowTwiceAsLargeWithItsControlsAtTheir
     EXPECT_EQ(at(picker.x + 10, picker.y + 3), (e2e::Rgb{255, 255, 255}));
     EXPECT_EQ(at(picker.x + picker.width, picker.y + 3), window);
 
+    // The result shows below the pickers; the focused one above may blink.
+    const e2e::Image empty = belowPickers();
     clickClient(oracle::kCalculateButton);
-    ASSERT_TRUE(waitForChange(top)) << "no result 5 s after the click on Расчитать";
+    ASSERT_TRUE(waitForChange(empty, kBelowPickers)) << "no result 5 s after the click on Расчитать";
     const e2e::Image screen = client();
     if (today() != startDay())
         GTEST_SKIP() << "the date changed while the test ran";
