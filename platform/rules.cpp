@@ -1,5 +1,7 @@
 #include "rules.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 
@@ -38,6 +40,29 @@ int MulDiv(int Value, int Numerator, int Denominator) noexcept
 int ScaledFontHeight(int DesignHeight, int DesignPixelsPerInch, int ScreenPixelsPerInch) noexcept
 {
     return MulDiv(DesignHeight, ScreenPixelsPerInch, DesignPixelsPerInch);
+}
+
+double ScaleFactorValue(std::string_view Text) noexcept
+{
+    double Value = 0;
+    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+    return Error == std::errc() && End == Text.data() + Text.size() && Value > 0 ? Value : 1;
+}
+
+double ScreenScaleFactor(std::string_view Spec, std::string_view ScreenName, std::size_t ScreenIndex)
+{
+    std::size_t Index = 0;
+    for (std::size_t Start = 0; Start <= Spec.size(); ++Index) {
+        const std::size_t End = std::min(Spec.find(';', Start), Spec.size());
+        const std::string_view Entry = Spec.substr(Start, End - Start);
+        Start = End + 1;
+        const std::size_t Equals = Entry.find('=');
+        const bool Named = Equals != std::string_view::npos;
+        if (Named ? Entry.substr(0, Equals) != ScreenName : Index != ScreenIndex)
+            continue;
+        return ScaleFactorValue(Named ? Entry.substr(Equals + 1) : Entry);
+    }
+    return 1;
 }
 
 std::string FourDigitYearPattern(std::string_view Pattern)

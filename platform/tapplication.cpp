@@ -1,7 +1,10 @@
 #include "tapplication.h"
 
 #include "applicationicon.h"
+#include "depthrefusal.h"
+#include "qtscaling.h"
 #include "rules.h"
+#include "tclosekey.h"
 #include "tform.h"
 #include "tinputlock.h"
 
@@ -60,21 +63,9 @@ void UseOnlyAGivenSessionBus()
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
-double ScaleFactor = 1;
-
-// The window scales itself to the screen's resolution and works in screen
-// pixels. Qt's own scaling would enlarge it a second time, its place and outer
-// size included, and stretch what it draws; a scale factor the desktop asks of
-// Qt counts as resolution instead.
 const char* PrepareQt(const char* ProgramName)
 {
-    if (const char* Factor = std::getenv("QT_SCALE_FACTOR")) {
-        const double Value = std::strtod(Factor, nullptr);
-        if (Value > 0)
-            ScaleFactor = Value;
-        ::unsetenv("QT_SCALE_FACTOR");
-    }
-    ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+    TakeQtScaling();
     return ProgramName;
 }
 
@@ -122,11 +113,6 @@ QString DisplayedMessage(const QString& Message, const QFontMetrics& Metrics, in
 
 }
 
-double DesktopScaleFactor() noexcept
-{
-    return ScaleFactor;
-}
-
 detail::TApplicationArguments::TApplicationArguments(const char* ProgramName)
     : Name(PrepareQt(ProgramName ? ProgramName : ""))
 {
@@ -149,6 +135,8 @@ TApplication::TApplication(const char* ProgramName)
     if (const QScreen* Screen = primaryScreen(); Screen && Screen->depth() < 16) {
         std::fprintf(stderr, "%s: the screen has %d-bit colour; the window needs at least 16 bits\n",
                      FTitle.c_str(), Screen->depth());
+        std::fflush(stderr);
+        ShowScreenDepthRefusal(FTitle, Screen->depth());
         std::exit(1);
     }
     // Only the main window's closing ends the program (TForm::closeEvent),
@@ -158,6 +146,7 @@ TApplication::TApplication(const char* ProgramName)
     // The classic style draws the bevels, frames and sizes that the window's
     // figures are made for; a desktop's own style would draw others.
     setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    new TCloseKey(this);
 
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, SignalPipe) == 0) {
         FSignalNotifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, this);

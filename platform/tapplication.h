@@ -66,10 +66,6 @@ private:
 
 extern TApplication* Application;
 
-// The scale factor the desktop asked of Qt (QT_SCALE_FACTOR), which windows
-// take as screen resolution; 1 if none.
-double DesktopScaleFactor() noexcept;
-
 // Calls an event handler, if there is one; an exception that escapes it is
 // shown in the application's error box.
 void CallHandler(const TNotifyEvent& Handler, TObject* Sender);

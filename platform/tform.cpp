@@ -1,5 +1,6 @@
 #include "tform.h"
 
+#include "qtscaling.h"
 #include "regional.h"
 #include "rules.h"
 #include "tcontrols.h"
@@ -335,9 +336,7 @@ private:
 
 int TForm::CurrentPixelsPerInch()
 {
-    const QScreen* Screen = QGuiApplication::primaryScreen();
-    const double Logical = Screen ? Screen->logicalDotsPerInch() : 96;
-    return static_cast<int>(Logical * DesktopScaleFactor() + 0.5);
+    return ScreenPixelsPerInch(QGuiApplication::primaryScreen());
 }
 
 TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Events,
@@ -351,15 +350,19 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
     , FOuterTop(Description.Top)
 {
     ConfigureWindow(Description);
-    const QFont Font = ScaledFont(Description, ScreenPixelsPerInch);
+    const QFont Font = ScaledFont(Description, ScreenPixelsPerInch, devicePixelRatioF());
     setFont(Font);
     ConfigureClientArea(Font);
-    const TScale Scale(QFontMetrics(Font).height(), Description.TextHeight);
+    // Places follow the font as the design has it at this resolution: where
+    // a denser screen (a Wayland output at scale 2) has it drawn in another
+    // face, the window is its 1:1 self drawn larger, as every other window is.
+    const QFont Measured = ScaledFont(Description, ScreenPixelsPerInch, 1);
+    const TScale Scale(QFontMetrics(Measured).height(), Description.TextHeight);
     auto* const Client = static_cast<TClientArea*>(FClient);
     for (const TControlDescription& Row : Description.Controls) {
         QObject* Control = CreateControl(Row, Client);
         Control->setObjectName(FromUtf8(Row.Name));
-        PlaceControl(Control, ScaledBounds(Row, Scale, Font), Row.Visible);
+        PlaceControl(Control, ScaledBounds(Row, Scale, Measured), Row.Visible);
         ConfigureControl(Control, Row);
         const TControlView View(Control);
         FComponents.push_back({Row.Name, Control, View.Image(), View.Widget()});
@@ -389,12 +392,12 @@ void TForm::ConfigureWindow(const TFormDescription& Description)
     viewport()->setFocusPolicy(Qt::NoFocus);
 }
 
-QFont TForm::ScaledFont(const TFormDescription& Description, int ScreenPixelsPerInch) const
+QFont TForm::ScaledFont(const TFormDescription& Description, int ScreenPixelsPerInch, qreal DevicePixelRatio)
 {
     const int FontHeight = ScreenPixelsPerInch == Description.PixelsPerInch
         ? Description.FontHeight
         : ScaledFontHeight(Description.FontHeight, Description.PixelsPerInch, ScreenPixelsPerInch);
-    return WindowFont(Description.FontName, FontHeight, devicePixelRatioF());
+    return WindowFont(Description.FontName, FontHeight, DevicePixelRatio);
 }
 
 void TForm::ConfigureClientArea(const QFont& Font)
@@ -552,8 +555,11 @@ void TForm::FitFrame()
     if (Frame.isNull() || Frame == FFittedFrame)
         return;
     FFittedFrame = Frame;
-    resize(FOuterWidth - Frame.left() - Frame.right(), FOuterHeight - Frame.top() - Frame.bottom());
-    move(FOuterLeft, FOuterTop);
+    // The client area's own place, from the borders just read: Qt's move()
+    // adds the borders it knew at its last move event, which under kwin may
+    // still be none, and so places the client where the frame belongs.
+    setGeometry(FOuterLeft + Frame.left(), FOuterTop + Frame.top(), FOuterWidth - Frame.left() - Frame.right(),
+                FOuterHeight - Frame.top() - Frame.bottom());
 }
 
 void TForm::closeEvent(QCloseEvent* Event)
@@ -566,9 +572,12 @@ void TForm::closeEvent(QCloseEvent* Event)
 void TForm::changeEvent(QEvent* Event)
 {
     QScrollArea::changeEvent(Event);
-    // The window has no maximise button; a window manager that maximises it
-    // anyway (from its title bar or a menu) is undone once the change has
-    // taken effect: a Wayland compositor may ignore an undo that comes sooner.
+    // The window asks for no maximise, but no hint keeps every desktop from
+    // offering it: openbox drops maximise from a window's Motif functions only
+    // with resizing, kwin ignores it for every resizable window, and Qt's own
+    // Wayland title bar draws and obeys its maximise button whatever the
+    // window's flags. A maximise is undone once the change has taken effect:
+    // a Wayland compositor may ignore an undo that comes sooner.
     constexpr Qt::WindowStates Maximised = Qt::WindowMaximized | Qt::WindowFullScreen;
     if (Event->type() == QEvent::WindowStateChange && (windowState() & Maximised))
         QMetaObject::invokeMethod(

@@ -66,8 +66,8 @@ public:
           int ScreenPixelsPerInch = CurrentPixelsPerInch());
     ~TForm() override;
 
-    // The screen's resolution in the window's pixels, a scale factor the
-    // desktop asked of Qt included.
+    // The primary screen's resolution in the window's pixels, the scale
+    // factors asked of Qt included.
     static int CurrentPixelsPerInch();
 
     // Closes the window; the main window's closing ends the program.
@@ -110,7 +110,7 @@ private:
     class TFrameWatch;
 
     void ConfigureWindow(const TFormDescription& Description);
-    QFont ScaledFont(const TFormDescription& Description, int ScreenPixelsPerInch) const;
+    static QFont ScaledFont(const TFormDescription& Description, int ScreenPixelsPerInch, qreal DevicePixelRatio);
     void ConfigureClientArea(const QFont& Font);
     void PlaceControl(QObject* Control, const QRect& Bounds, bool Visible);
     void ConfigureControl(QObject* Control, const TControlDescription& Row) const;

@@ -1,5 +1,5 @@
 // The window on desktops set up otherwise than at 96 dpi in 24-bit colour:
-// larger text asked for through Xft.dpi or Qt's scale factor, and screens
+// larger text asked for through Xft.dpi or Qt's scale factors, and screens
 // of 16 and 8 colour bits.
 
 #include "program_environment.h"
@@ -7,6 +7,11 @@
 #include "screen_checks.h"
 #include "todays_result.h"
 #include "window_oracle.h"
+#include "xdotool.h"
+#include "xlib_support.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +19,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -101,7 +107,15 @@ INSTANTIATE_TEST_SUITE_P(
     Desktops, ScaledWindow,
     testing::Values(ScaledDesktop{"XftDpi120", {24, "Xft.dpi:\t120\n", {}}, 14, 14},
                     ScaledDesktop{"XftDpi192", {24, "Xft.dpi:\t192\n", {}}, 22, 22},
-                    ScaledDesktop{"QtScaleFactor2", {24, "", {"QT_SCALE_FACTOR=2"}}, 22, 22}),
+                    ScaledDesktop{"QtScaleFactor2", {24, "", {"QT_SCALE_FACTOR=2"}}, 22, 22},
+                    // KDE Plasma's X11 session at a display scale of 150 % and 200 %.
+                    ScaledDesktop{"QtScreenScaleFactors1_5", {24, "", {"QT_SCREEN_SCALE_FACTORS=1.5"}}, 17, 17},
+                    ScaledDesktop{"QtScreenScaleFactors2", {24, "", {"QT_SCREEN_SCALE_FACTORS=2;"}}, 22, 22},
+                    // Qt's own scaling asked for: it would double the window by Xft.dpi.
+                    ScaledDesktop{"QtHighDpiScalingOn",
+                                  {24, "Xft.dpi:\t192\n",
+                                   {"QT_ENABLE_HIGHDPI_SCALING=1", "QT_AUTO_SCREEN_SCALE_FACTOR=1"}},
+                                  22, 22}),
     [](const testing::TestParamInfo<ScaledDesktop>& param) { return std::string(param.param.name); });
 
 // On a 16-bit screen the captions show exactly the letters of a 24-bit one.
@@ -126,16 +140,120 @@ TEST(ColourDepth, SixteenBitScreenShowsTheCaptionsAsTwentyFourBitDoes)
     }
 }
 
-// Qt cannot draw on an 8-bit screen: the program says so and fails.
-TEST(ColourDepth, EightBitScreenEndsTheProgramWithAMessage)
+// The 8-bit screen as a user sees it, read with Xlib alone: the test
+// harness's connection reads colours through TrueColor masks, which an 8-bit
+// screen does not have; there the server's colour map says what a pixel shows.
+class EightBitView {
+public:
+    explicit EightBitView(const std::string& displayName)
+        : m_display(e2e::openDisplay(displayName))
+    {
+    }
+    ~EightBitView() { XCloseDisplay(m_display); }
+    EightBitView(const EightBitView&) = delete;
+    EightBitView& operator=(const EightBitView&) = delete;
+
+    // A mapped top-level window of process pid, once it shows at least
+    // minimum black pixels; kNoWindow if none does within timeout.
+    Window waitForInk(pid_t pid, int minimum, std::chrono::milliseconds timeout)
+    {
+        for (const auto deadline = std::chrono::steady_clock::now() + timeout;
+             std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
+            Window root = None;
+            Window parent = None;
+            Window* children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
+                continue;
+            const std::vector<Window> windows(children, children + count);
+            XFree(children);
+            for (const Window window : windows) {
+                if (e2e::processOf(m_display, window) == pid && blackPixels(window) >= minimum)
+                    return window;
+            }
+        }
+        return None;
+    }
+
+    int blackPixels(Window window)
+    {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(m_display, window, &attributes) || attributes.map_state != IsViewable)
+            return 0;
+        XImage* image = XGetImage(m_display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (!image)
+            return 0;
+        const unsigned long black = BlackPixel(m_display, DefaultScreen(m_display));
+        int count = 0;
+        for (int y = 0; y < attributes.height; ++y) {
+            for (int x = 0; x < attributes.width; ++x)
+                count += XGetPixel(image, x, y) == black ? 1 : 0;
+        }
+        XDestroyImage(image);
+        return count;
+    }
+
+    // Where window stands on the screen, there being no window manager.
+    e2e::Rect geometry(Window window)
+    {
+        XWindowAttributes attributes;
+        XGetWindowAttributes(m_display, window, &attributes);
+        return {attributes.x, attributes.y, attributes.width, attributes.height};
+    }
+
+    std::string name(Window window)
+    {
+        char* name = nullptr;
+        if (!XFetchName(m_display, window, &name) || !name)
+            return {};
+        std::string copy(name);
+        XFree(name);
+        return copy;
+    }
+
+private:
+    Display* m_display;
+};
+
+struct Dismissal {
+    const char* name;
+    bool click; // on its button; a key otherwise
+};
+
+class EightBitScreen : public testing::TestWithParam<Dismissal> {};
+
+// Qt cannot draw on an 8-bit screen: the program says why in a window the
+// server draws itself, as well as on stderr, and fails once the user has read it.
+TEST_P(EightBitScreen, ShowsWhyInAWindowAndEndsWithExitCodeOneOnceDismissed)
 {
     e2e::VirtualDisplay display(8);
+    EightBitView view(display.name());
     e2e::ChildProcess program(BIO_PROGRAM,
                               e2e::programEnvironment({.display = display.name(), .locale = "ru_RU.UTF-8"}));
-    const std::optional<int> status = program.waitForExit(10s);
-    ASSERT_TRUE(status) << "still running 10 s after the start";
+    // Three lines of text and a button: some thousand black pixels.
+    const Window window = view.waitForInk(program.pid(), 1000, 10s);
+    ASSERT_NE(window, static_cast<Window>(None)) << "no message shown within 10 s; the program's output:\n"
+                                                 << program.output();
+    std::cout << "[ figures  ] " << GetParam().name << ": " << view.blackPixels(window) << " black pixels\n";
+    EXPECT_EQ(view.name(window), oracle::kApplicationTitle);
+    ASSERT_FALSE(program.waitForExit(300ms)) << "the program ended before the user dismissed the message";
+
+    if (GetParam().click) {
+        // The button, 75 x 25, stands centred 16 pixels above the bottom edge.
+        const e2e::Rect where = view.geometry(window);
+        e2e::click(display.name(), where.x + where.width / 2, where.y + where.height - 16 - 12);
+    } else {
+        e2e::pressKeys(display.name(), {"Return"});
+    }
+    const std::optional<int> status = program.waitForExit(5s);
+    ASSERT_TRUE(status) << "still running 5 s after the message was dismissed";
     EXPECT_EQ(e2e::describeWaitStatus(*status), "exit code 1");
     EXPECT_NE(program.output().find("at least 16 bits"), std::string::npos) << program.output();
 }
+
+INSTANTIATE_TEST_SUITE_P(Dismissals, EightBitScreen,
+                         testing::Values(Dismissal{"Key", false}, Dismissal{"ClickOnOk", true}),
+                         [](const testing::TestParamInfo<Dismissal>& row) { return std::string(row.param.name); });
 
 }

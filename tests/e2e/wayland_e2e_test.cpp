@@ -1,7 +1,8 @@
 // The program on a Wayland desktop without an X server: it must open its
 // window natively by itself, tell the compositor which desktop entry it
-// belongs to, preset today's date, refuse a maximise from its title bar and
-// end with exit code 0. The compositor (weston) runs nested in a private Xvfb,
+// belongs to, preset today's date, refuse a maximise from its title bar,
+// show itself twice as large at output scale 2, close on Alt+F4 and end with
+// exit code 0. The compositor (weston) runs nested in a private Xvfb,
 // so its output can be read and clicked like any X window; a headless weston,
 // which never gives the window the focus, shows the target date without it.
 
@@ -191,6 +192,13 @@ private:
 
 class NativeWayland : public testing::Test {
 protected:
+    // scale: weston's output scale; the output then has scale device pixels
+    // to each of the compositor's pixels, as the window has.
+    explicit NativeWayland(int scale = 1)
+        : m_scale(scale)
+    {
+    }
+
     void SetUp() override
     {
         const auto weston = e2e::findOnPath("weston");
@@ -207,6 +215,7 @@ protected:
                          std::vector<std::string>{"--backend=x11-backend.so", "--use-pixman",
                                                   "--width=" + std::to_string(kOutputWidth),
                                                   "--height=" + std::to_string(kOutputHeight),
+                                                  "--scale=" + std::to_string(m_scale),
                                                   "--socket=" + std::string(kSocket), "--config=" + config.string()});
         ASSERT_TRUE(waitFor(
             [&] {
@@ -218,6 +227,9 @@ protected:
             },
             10s))
             << "weston did not come up within 10 s; its output:\n" << m_weston->output();
+        // weston follows the pointer only once it has entered its window; the
+        // server starts it at the centre of the screen, inside a large output.
+        e2e::runXdotool(m_display.name(), {"mousemove", "1279", "1023"});
 
         // No DISPLAY and no QT_QPA_PLATFORM: the program chooses Wayland itself.
         m_program.emplace(BIO_PROGRAM, e2e::programEnvironment({.locale = "C.UTF-8",
@@ -230,31 +242,38 @@ protected:
         ASSERT_TRUE(settle());
     }
 
-    e2e::Rgb background()
+    // A rectangle of the compositor's pixels in the output's device pixels.
+    e2e::Rect device(const e2e::Rect& area) const
     {
-        return m_connection.capture(m_output, {kBackgroundX, kBackgroundY, 1, 1}).at(0, 0);
-    }
-    e2e::Image outputArea(const e2e::Rect& area) { return m_connection.capture(m_output, area); }
-    // The client area as far as the output shows it, in client coordinates.
-    e2e::Image client() { return m_connection.capture(m_output, kVisibleClient); }
-    // The client area from the result texts down to the buttons: the focused
-    // picker above may show a blinking text cursor.
-    e2e::Image belowPickers()
-    {
-        return m_connection.capture(m_output, {kFrameLeft, kFrameTop + oracle::kResultArea.y, kVisibleClient.width,
-                                               kVisibleClient.height - oracle::kResultArea.y});
-    }
-    bool settle() { return m_connection.waitForStill(m_output, kVisibleClient, 300ms, 5s); }
-    bool waitForChange(const e2e::Image& before)
-    {
-        return m_connection.waitForChange(m_output, kVisibleClient, before, 5s) && settle();
+        return {area.x * m_scale, area.y * m_scale, area.width * m_scale, area.height * m_scale};
     }
 
-    // A click at a point of the compositor's output.
+    e2e::Rgb background()
+    {
+        return m_connection.capture(m_output, device({kBackgroundX, kBackgroundY, 1, 1})).at(0, 0);
+    }
+    // An area of the output, in the compositor's pixels, as its device pixels show it.
+    e2e::Image outputArea(const e2e::Rect& area) { return m_connection.capture(m_output, device(area)); }
+    // The client area as far as the output shows it, from its top-left corner.
+    e2e::Image client() { return outputArea(kVisibleClient); }
+    // The client area from the result texts down to the buttons: the focused
+    // picker above may show a blinking text cursor.
+    static constexpr e2e::Rect kBelowPickers{kFrameLeft, kFrameTop + oracle::kResultArea.y, kVisibleClient.width,
+                                             kVisibleClient.height - oracle::kResultArea.y};
+    e2e::Image belowPickers() { return outputArea(kBelowPickers); }
+    bool settle() { return m_connection.waitForStill(m_output, device(kVisibleClient), 300ms, 5s); }
+    // Whether area of the output (the visible client area unless told)
+    // changed from before and came to rest.
+    bool waitForChange(const e2e::Image& before, const e2e::Rect& area = kVisibleClient)
+    {
+        return m_connection.waitForChange(m_output, device(area), before, 5s) && settle();
+    }
+
+    // A click at a point of the compositor's output, in its pixels.
     void clickOutput(int x, int y)
     {
         const e2e::Rect where = m_connection.geometry(m_output);
-        e2e::click(m_display.name(), where.x + x, where.y + y);
+        e2e::click(m_display.name(), where.x + x * m_scale, where.y + y * m_scale);
     }
     void clickClient(const e2e::Rect& control)
     {
@@ -267,13 +286,21 @@ protected:
         return text.size() > 4000 ? text.substr(text.size() - 4000) : text;
     }
 
+    // Keys pressed on the X display reach the window that weston has focused.
+    void pressKeys(const std::vector<std::string>& keys) { e2e::pressKeys(m_display.name(), keys); }
+
     // Clicks "Выход"; whether the program ended with exit code 0 within 10 s.
     testing::AssertionResult exitsWithZero()
     {
         clickClient(oracle::kExitButton);
+        return endsWithZero("the click on Выход");
+    }
+    // Whether the program ended with exit code 0 within 10 s of what was done.
+    testing::AssertionResult endsWithZero(const char* done)
+    {
         const auto status = m_program->waitForExit(10s);
         if (!status)
-            return testing::AssertionFailure() << "still running 10 s after the click on Выход; its last requests:\n"
+            return testing::AssertionFailure() << "still running 10 s after " << done << "; its last requests:\n"
                                                << tail(log());
         if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
             return testing::AssertionFailure() << e2e::describeWaitStatus(*status) << "\n" << tail(log());
@@ -284,6 +311,7 @@ protected:
     const std::string& westonPath() const { return m_westonPath; }
 
 private:
+    int m_scale;
     e2e::VirtualDisplay m_display;
     e2e::XConnection m_connection{m_display.name()};
     e2e::TemporaryDirectory m_runtime;
@@ -352,5 +380,69 @@ TEST_F(NativeWayland, ShowsTodayAlsoWhereTheCompositorNeverGivesTheFocus)
     EXPECT_TRUE(same) << "without the focus the target date is not today's; the program's output:\n"
                       << tail(unfocused.output());
 }
+
+
+// weston at output scale 2, as on a dense screen: the window is the one at
+// scale 1 drawn twice as large, every place doubled and every segment a solid
+// block of 2 x 2 device pixels per pixel, 2 x 2 of background between.
+class NativeWaylandAtScaleTwo : public NativeWayland {
+protected:
+    NativeWaylandAtScaleTwo()
+        : NativeWayland(2)
+    {
+    }
+};
+
+TEST_F(NativeWaylandAtScaleTwo, ShowsTheWindowTwiceAsLargeWithItsControlsAtTheirPlacesAndSolidSegments)
+{
+    const e2e::Rgb window = background();
+    // The target date's field begins and ends at its place: background beside
+    // its frame, its white inside.
+    const e2e::Image top = client();
+    const e2e::Rect& picker = oracle::kTargetPicker;
+    const auto at = [&](int x, int y) { return top.at(2 * x, 2 * y); };
+    EXPECT_EQ(at(picker.x - 1, picker.y + 3), window);
+    EXPECT_EQ(at(picker.x + 10, picker.y + 3), (e2e::Rgb{255, 255, 255}));
+    EXPECT_EQ(at(picker.x + picker.width, picker.y + 3), window);
+
+    // The result shows below the pickers; the focused one above may blink.
+    const e2e::Image empty = belowPickers();
+    clickClient(oracle::kCalculateButton);
+    ASSERT_TRUE(waitForChange(empty, kBelowPickers)) << "no result 5 s after the click on Расчитать";
+    const e2e::Image screen = client();
+    if (today() != startDay())
+        GTEST_SKIP() << "the date changed while the test ran";
+    const std::set<std::string_view> shown = shownControls(startDay());
+    for (const oracle::Segment& segment : oracle::kSegments) {
+        const bool lit = shown.contains(segment.name);
+        EXPECT_TRUE(isFilledWith(screen, device(segment.rect), lit ? segment.colour : window))
+            << segment.name << (lit ? " should be lit" : " should be hidden");
+        const e2e::Rect gap{segment.rect.x + segment.rect.width, segment.rect.y, 2, segment.rect.height};
+        EXPECT_TRUE(isFilledWith(screen, device(gap), window)) << "right of " << segment.name;
+    }
+
+    EXPECT_TRUE(exitsWithZero());
+}
+
+
+// weston binds no Alt+F4: the window closes itself on it, also while its
+// drop-down calendar holds the keyboard.
+class ClosingByKeyUnderWeston : public NativeWayland, public testing::WithParamInterface<bool> {};
+
+TEST_P(ClosingByKeyUnderWeston, AltF4EndsTheProgramWithZero)
+{
+    clickOutput(kRestX, kRestY);
+    ASSERT_TRUE(settle());
+    if (GetParam()) {
+        const e2e::Image closed = client();
+        pressKeys({"F4"});
+        ASSERT_TRUE(waitForChange(closed)) << "F4 dropped no calendar down";
+    }
+    pressKeys({"alt+F4"});
+    EXPECT_TRUE(endsWithZero("Alt+F4"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Calendar, ClosingByKeyUnderWeston, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& open) { return open.param ? "Open" : "Closed"; });
 
 }

@@ -96,3 +96,31 @@ TEST(FourDigitYearPattern, WidensEveryYearFieldButLeavesQuotedText)
     for (const Case& C : Cases)
         EXPECT_EQ(FourDigitYearPattern(C.Pattern), C.Widened) << C.Pattern;
 }
+
+TEST(ScreenScaleFactor, IsTheFirstEntryThatNamesTheScreenOrStandsAtItsPlace)
+{
+    struct Case {
+        const char* Spec;
+        const char* Screen;
+        std::size_t Index;
+        double Factor;
+    };
+    const Case Cases[] = {
+        {"", "screen", 0, 1},
+        {"1.5", "screen", 0, 1.5},
+        {"1.5", "screen", 1, 1},                   // no entry at the second place
+        {"2;1.25", "HDMI-1", 1, 1.25},
+        {"eDP-1=1.25;HDMI-1=2", "HDMI-1", 0, 2},   // a named entry counts wherever it stands
+        {"eDP-1=1.25", "HDMI-1", 0, 1},            // another screen's entry
+        {"HDMI-1=2;HDMI-1=3", "HDMI-1", 0, 2},
+        {"2;", "screen", 1, 1},                    // an empty entry
+        {"abc", "screen", 0, 1},                   // no number
+        {"1.5x", "screen", 0, 1},
+        {"-2", "screen", 0, 1},
+        {"0", "screen", 0, 1},
+        {"screen=", "screen", 0, 1},
+        {"1,5", "screen", 0, 1},                   // a full stop whatever the locale
+    };
+    for (const Case& C : Cases)
+        EXPECT_DOUBLE_EQ(ScreenScaleFactor(C.Spec, C.Screen, C.Index), C.Factor) << C.Spec << " for " << C.Screen;
+}

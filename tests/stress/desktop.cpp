@@ -11,32 +11,47 @@ namespace stress {
 
 namespace {
 
-constexpr auto kWindowManagerTimeout = std::chrono::seconds(10);
+constexpr auto kWindowManagerTimeout = std::chrono::seconds(20);
 
-std::vector<std::string> openboxEnvironment(const std::string& display, const std::filesystem::path& home)
+std::vector<std::string> managerEnvironment(const WindowManager& manager, const std::string& display,
+                                            const std::filesystem::path& home)
 {
-    return e2e::programEnvironment({.display = display,
-                                    .home = home,
-                                    .more = {"XDG_CONFIG_HOME=" + home.string(), "XDG_CACHE_HOME=" + home.string()}});
+    std::vector<std::string> more{"XDG_CONFIG_HOME=" + home.string(), "XDG_CACHE_HOME=" + home.string()};
+    more.insert(more.end(), manager.environment.begin(), manager.environment.end());
+    return e2e::programEnvironment({.display = display, .home = home, .more = more});
 }
 
-std::string openboxProgram()
+std::string managerProgram(const WindowManager& manager)
 {
-    const std::optional<std::string> openbox = e2e::findOnPath("openbox");
-    if (!openbox)
-        throw std::runtime_error("openbox is not on PATH (Debian package openbox)");
-    return *openbox;
+    const std::optional<std::string> path = e2e::findOnPath(manager.program);
+    if (!path)
+        throw std::runtime_error(manager.program + " is not on PATH (Debian package " + manager.package + ")");
+    return *path;
 }
 
 }
 
-ManagedDesktop::ManagedDesktop(const char* rcFile)
-    : m_openbox(openboxProgram(), openboxEnvironment(m_display.name(), m_home.path()), {"--config-file", rcFile})
+WindowManager openbox(const char* rcFile)
+{
+    return {"openbox", "openbox", {"--config-file", rcFile}};
+}
+
+WindowManager kwin()
+{
+    // No session bus: kwin would otherwise have one launched for it, which
+    // outlives the test.
+    return {"kwin_x11", "kwin-x11", {"--replace"},
+            {"DBUS_SESSION_BUS_ADDRESS=disabled:", "KWIN_COMPOSE=N", "QT_QPA_PLATFORM=xcb"}};
+}
+
+ManagedDesktop::ManagedDesktop(const WindowManager& manager)
+    : m_manager(managerProgram(manager), managerEnvironment(manager, m_display.name(), m_home.path()),
+                manager.arguments)
 {
     e2e::XConnection connection(m_display.name());
     if (!e2e::WindowManagerView(connection).waitForWindowManager(kWindowManagerTimeout))
-        throw std::runtime_error("openbox did not take over the screen within 10 s; its output:\n"
-                                 + m_openbox.output());
+        throw std::runtime_error(manager.program + " did not take over the screen within 20 s; its output:\n"
+                                 + m_manager.output());
 }
 
 }

@@ -27,7 +27,7 @@ constexpr auto kEndTimeout = 2s;
 // After a missed deadline: how long to wait before giving up on the process.
 constexpr auto kGraceTimeout = 10s;
 
-enum class Way { ExitButton, CloseButton, AltF4, TaskBarClose, Signal, SignalWithErrorBox };
+enum class Way { ExitButton, CloseButton, AltF4, AltF4WithCalendarOpen, TaskBarClose, Signal, SignalWithErrorBox };
 
 struct EndingWay {
     const char* name;
@@ -39,6 +39,8 @@ const EndingWay kEndings[] = {
     {"ExitButton", Way::ExitButton},
     {"CloseButton", Way::CloseButton},
     {"AltF4", Way::AltF4},
+    // The calendar holds the keyboard: openbox never sees the key, the program does.
+    {"AltF4WithCalendarOpen", Way::AltF4WithCalendarOpen},
     // What a task bar's Close sends; the window manager passes it on as WM_DELETE_WINDOW.
     {"TaskBarClose", Way::TaskBarClose},
     {"Sigterm", Way::Signal, SIGTERM},
@@ -79,6 +81,18 @@ testing::AssertionResult end(const EndingWay& ending, e2e::Program& program, e2e
     case Way::AltF4:
         e2e::pressKeys(program.display(), {"alt+F4"});
         break;
+    case Way::AltF4WithCalendarOpen: {
+        // The calendar drops down below the birth date, which has the focus.
+        e2e::XConnection& screen = program.connection();
+        const e2e::Rect below{program.client().x + oracle::kBirthPicker.x,
+                              program.client().y + oracle::kBirthPicker.y + oracle::kBirthPicker.height, 150, 100};
+        const e2e::Image closed = screen.capture(screen.root(), below);
+        e2e::pressKeys(program.display(), {"F4"});
+        if (!screen.waitForChange(screen.root(), below, closed, 5s))
+            return testing::AssertionFailure() << "F4 dropped no calendar down";
+        e2e::pressKeys(program.display(), {"alt+F4"});
+        break;
+    }
     case Way::TaskBarClose:
         view.requestCloseThroughWindowManager(program.window());
         break;
@@ -136,24 +150,26 @@ TEST_P(Ending, EndsTheProcessWithCodeZeroWithinTwoSecondsEveryTime)
 INSTANTIATE_TEST_SUITE_P(UnderOpenbox, Ending, testing::ValuesIn(kEndings),
                          [](const testing::TestParamInfo<EndingWay>& way) { return way.param.name; });
 
-class OpenboxFrame : public testing::Test {
+// The window under a window manager that decorates it.
+class ManagedFrame : public testing::Test {
 protected:
-    explicit OpenboxFrame(const char* rcFile = BIO_OPENBOX_RC)
-        : m_desktop(rcFile)
+    explicit ManagedFrame(const stress::WindowManager& manager)
+        : m_desktop(manager)
     {
     }
 
     void SetUp() override
     {
         ASSERT_NO_THROW(m_program.waitUntilReady(&m_view));
-        ASSERT_TRUE(m_view.waitForActive(m_program.window(), 5s)) << "openbox did not give the window the focus";
+        ASSERT_TRUE(m_view.waitForActive(m_program.window(), 5s)) << "the window manager did not give the window the focus";
     }
 
-    // The frame around the client area, by the extents openbox reports.
-    // The window fits itself to a frame only once openbox has drawn it, and
-    // again when openbox redraws it: the frame is judged once it has stood
+    // The frame around the client area, by the extents the window manager
+    // reports. The window fits itself to a frame only once it has been drawn,
+    // and again when it is redrawn: the frame is judged once it has stood
     // at the expected place for a while, or after 5 s.
-    testing::AssertionResult outerFrameIs(const e2e::Rect& expected)
+    testing::AssertionResult outerFrameIs(const e2e::Rect& expected) { return outerFrameIs(m_program, expected); }
+    testing::AssertionResult outerFrameIs(e2e::Program& program, const e2e::Rect& expected)
     {
         std::optional<e2e::FrameExtents> extents;
         e2e::Rect client;
@@ -161,9 +177,9 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + 5s;
         int steady = 0;
         while (steady < 5 && std::chrono::steady_clock::now() < deadline) {
-            extents = m_view.frameExtents(m_program.window());
+            extents = m_view.frameExtents(program.window());
             if (extents) {
-                client = m_view.clientGeometry(m_program.window());
+                client = m_view.clientGeometry(program.window());
                 outer = {client.x - extents->left, client.y - extents->top,
                          client.width + extents->left + extents->right,
                          client.height + extents->top + extents->bottom};
@@ -172,7 +188,7 @@ protected:
             std::this_thread::sleep_for(20ms);
         }
         if (!extents)
-            return testing::AssertionFailure() << "openbox set no _NET_FRAME_EXTENTS";
+            return testing::AssertionFailure() << "the window manager set no _NET_FRAME_EXTENTS";
         std::cout << "[ figures  ] frame extents left " << extents->left << ", right " << extents->right << ", top "
                   << extents->top << ", bottom " << extents->bottom << "; client " << client << ", outer " << outer
                   << "\n";
@@ -185,6 +201,14 @@ protected:
     e2e::XConnection m_connection{m_desktop.display()};
     e2e::WindowManagerView m_view{m_connection};
     e2e::Program m_program{m_desktop.display(), m_connection};
+};
+
+class OpenboxFrame : public ManagedFrame {
+protected:
+    explicit OpenboxFrame(const char* rcFile = BIO_OPENBOX_RC)
+        : ManagedFrame(stress::openbox(rcFile))
+    {
+    }
 };
 
 TEST_F(OpenboxFrame, OuterFrameStandsAtItsPlaceWithItsSize)
@@ -242,6 +266,29 @@ TEST_F(OpenboxFrame, WindowAsksForNoMaximiseButForResizeMoveMinimiseAndClose)
     for (const char* action : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MOVE", "_NET_WM_ACTION_MINIMIZE",
                                "_NET_WM_ACTION_CLOSE"})
         EXPECT_NE(std::find(allowed.begin(), allowed.end(), action), allowed.end()) << action << " is not allowed";
+}
+
+
+// kwin tells the window its frame's borders in an order of its own: the frame
+// is placed, not the client, every time.
+class KwinFrame : public ManagedFrame {
+protected:
+    KwinFrame()
+        : ManagedFrame(stress::kwin())
+    {
+    }
+};
+
+TEST_F(KwinFrame, OuterFrameStandsAtItsPlaceWithItsSizeRunAfterRun)
+{
+    EXPECT_TRUE(outerFrameIs(oracle::kClientArea)) << "run 1";
+    m_program.process().kill();
+    for (int run = 2; run <= 5; ++run) {
+        e2e::Program program(m_desktop.display(), m_connection);
+        ASSERT_NO_THROW(program.waitUntilReady(&m_view));
+        EXPECT_TRUE(outerFrameIs(program, oracle::kClientArea)) << "run " << run;
+        program.process().kill();
+    }
 }
 
 }

@@ -1,0 +1,16 @@
+#pragma once
+// Alt+F4 closes the window it is pressed in. Most X window managers take the
+// key themselves, but weston and sway as usually configured pass it on to the
+// program, and while the drop-down calendar holds the keyboard no window
+// manager sees it: the program then closes the window itself. A key pressed
+// in the calendar closes the window that the calendar belongs to.
+
+#include <QObject>
+
+class TCloseKey : public QObject {
+public:
+    explicit TCloseKey(QObject* Parent);
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+};
