@@ -48,6 +48,7 @@ public:
     // CurrentYear places a year typed with one or two digits, as in free text.
     TDateField(TDateFieldFormat Format, TCalendarDate Held, int CurrentYear);
 
+    const TDateFieldFormat& Format() const { return FFormat; }
     // The text shown and the selected part's place in it, in code points.
     std::u32string Text() const;
     int SelectionStart() const;
