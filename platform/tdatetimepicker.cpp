@@ -146,6 +146,14 @@ void TDateTimePicker::showEvent(QShowEvent* Event)
     ShowField();
 }
 
+// Qt writes the held date back into the editor on a change of style,
+// palette or enabled state; what was typed stays on show.
+void TDateTimePicker::changeEvent(QEvent* Event)
+{
+    QDateEdit::changeEvent(Event);
+    ShowField();
+}
+
 bool TDateTimePicker::event(QEvent* Event)
 {
     // Tab would step through the sections first; it moves straight on to the
@@ -169,9 +177,8 @@ bool TDateTimePicker::focusNextPrevChild(bool Next)
 
 bool TDateTimePicker::TypeCharacter(char32_t C)
 {
-    const int Digit = QChar::digitValue(C);
-    if (Digit >= 0) {
-        FField.Digit(Digit);
+    if (QChar::isDigit(C)) {
+        FField.Digit(QChar::digitValue(C));
         return true;
     }
     if (FField.Format().IsSeparator(C))
@@ -280,6 +287,10 @@ void TDateTimePicker::focusInEvent(QFocusEvent* Event)
         return;
     }
     FTyped = false;
+    // A year typed with two digits lies around the year of this entry.
+    const int Part = FField.Selected();
+    FField = TDateField(FField.Format(), FField.Held(), QDate::currentDate().year());
+    FField.Select(Part);
     // Tab comes into the first part, Shift+Tab into the last; a click selects
     // its own part once it is pressed.
     if (Event->reason() == Qt::TabFocusReason)

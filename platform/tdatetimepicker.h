@@ -48,6 +48,7 @@ protected:
     void wheelEvent(QWheelEvent* Event) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
     bool focusNextPrevChild(bool Next) override;
     StepEnabled stepEnabled() const override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
