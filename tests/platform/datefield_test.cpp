@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -355,6 +356,32 @@ TEST(DateField, MonthNamesAreChosenByDigitsOrByTheirBeginning)
     EXPECT_EQ(MonthNamesAsNumbers(" 1 may 2003 10:00 PM", CLocale), " 1 5 2003 10:00 PM");
     EXPECT_EQ(MonthNamesAsNumbers("22 Decx 2026", CLocale), "22 Decx 2026");
     EXPECT_EQ(MonthNamesAsNumbers("22.12.2026", Russian), "22.12.2026");
+}
+
+TEST(DateField, AnyKeysLeaveAPartSelectedAndCommitADateOfTheRange)
+{
+    // Keys in any order, over the held dates at the clamps: the selection
+    // always lies on a part, and a commit always gives a date that exists.
+    std::mt19937 Random(20240229);
+    constexpr std::string_view Keys = "0123456789./ -<>^_[]#~JanFebMayDecxz";
+    std::uniform_int_distribution<std::size_t> Key(0, Keys.size() - 1);
+    std::uniform_int_distribution<int> Length(0, 24);
+    for (int Run = 0; Run < 20000; ++Run) {
+        const TFormatCase& F = Formats[Run % std::size(Formats)];
+        const TCalendarDate Held = HeldDates[Run / std::size(Formats) % std::size(HeldDates)];
+        TDateField Field(*F.Format, Held, ThisYear);
+        std::string Typed;
+        for (int I = Length(Random); I > 0; --I)
+            Typed += Keys[Key(Random)];
+        Type(Field, Typed);
+        const auto Text = Field.Text();
+        ASSERT_GT(Field.SelectionLength(), 0) << F.Name << " \"" << Typed << '"';
+        ASSERT_LE(Field.SelectionStart() + Field.SelectionLength(), static_cast<int>(Text.size()));
+        const TCalendarDate Date = Field.Commit();
+        ASSERT_TRUE(IsValidDate(Date.Year, Date.Month, Date.Day) && Date.Year >= 100)
+            << F.Name << " \"" << Typed << "\" commits " << Show(Date);
+        ASSERT_EQ(Utf8(Field.Text()), Written(*F.Format, Date)) << F.Name << " \"" << Typed << '"';
+    }
 }
 
 TEST(DateFieldFormat, ReadsTheShortPatternsThatQtGives)
