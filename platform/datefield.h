@@ -63,10 +63,18 @@ public:
     // Whether something typed has not been committed yet.
     bool IsEditing() const;
 
-    // Each returns whether the field took the key; a key not taken changes nothing.
+    // Characters typed; each returns whether the field took it, so that text
+    // not taken can go on elsewhere (as free text).
+    // A digit fills the selected part, which moves on once it is full or no
+    // further digit could extend it (4 in a day, 2 in a month); a digit that
+    // cannot extend the number typed so far begins the next part. Once the
+    // last part is filled, digits are not taken until a part is selected again.
     bool Digit(int Value);
+    // The separator ends the part being typed and moves on; just after a part
+    // moved on by itself it only confirms that move. It never leaves the field.
     bool Separator();
-    // A letter in a month shown by name: the months are chosen by their name's beginning.
+    // A letter in a month shown by name: the months are chosen by their name's
+    // beginning, and a beginning that names one month only moves on.
     bool Letter(char32_t C);
     void Left();
     // Right just after a part moved on by itself only confirms that move.
