@@ -242,7 +242,9 @@ void TDateTimePicker::keyPressEvent(QKeyEvent* Event)
         return;
     default: {
         const QString Text = Event->text();
-        if (Text.isEmpty() || !Text.at(0).isPrint() || (Modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        const bool Printable = !Text.isEmpty() && Text.at(0).isPrint()
+            && !(Modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (!Printable) {
             Event->ignore();
             return;
         }

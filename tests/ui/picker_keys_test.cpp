@@ -312,8 +312,8 @@ TEST_F(PickerInput, ADateTypedKeyByKeyIsKeptExactly)
 
         // "Расчитать" counts with the date the field shows.
         QTest::mouseClick(Window->Button1, Qt::LeftButton);
-        EXPECT_EQ(Window->Label1->Caption(),
-                  CalculateBiorhythms(EncodeDateTime(Row.Expected, BirthMsOfDay), Window->DateTimePicker2->Date()).DayCountText);
+        const TDateTime Expected = EncodeDateTime(Row.Expected, BirthMsOfDay);
+        EXPECT_EQ(Window->Label1->Caption(), CalculateBiorhythms(Expected, Window->DateTimePicker2->Date()).DayCountText);
     }
     EXPECT_GT(Rows, 0) << "no row for " << Birth->displayFormat().toStdString();
 }
