@@ -27,6 +27,15 @@ std::string LocaleShortDatePattern()
     return FourDigitYearPattern(QLocale::system().dateFormat(QLocale::ShortFormat).toStdString());
 }
 
+TDateFieldFormat LocaleDateFieldFormat()
+{
+    const QLocale Locale = QLocale::system();
+    std::array<std::u32string, 12> MonthNames;
+    for (int Month = 1; Month <= 12; ++Month)
+        MonthNames[Month - 1] = Locale.monthName(Month, QLocale::ShortFormat).toStdU32String();
+    return DateFieldFormat(LocaleShortDatePattern(), MonthNames);
+}
+
 TDateTime Today()
 {
     const QDate Date = QDate::currentDate();

@@ -1,6 +1,7 @@
 #pragma once
 // What the program reads of the user's regional settings and the clock.
 
+#include "datefield.h"
 #include "datetime.h"
 #include "typeddate.h"
 
@@ -16,6 +17,10 @@ TFormatSettings LocaleFormatSettings();
 
 // The locale's short date pattern (Qt notation) with a four-digit year.
 std::string LocaleShortDatePattern();
+
+// How a date field shows and edits its date: the short date pattern above
+// with the locale's abbreviated month names.
+TDateFieldFormat LocaleDateFieldFormat();
 
 // Today's local date at 00:00.
 TDateTime Today();

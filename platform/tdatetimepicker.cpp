@@ -16,35 +16,63 @@ namespace {
 const QDate FirstDate(100, 1, 1);
 const QDate LastDate(9999, 12, 31);
 
-QDate ToQDate(TDateTime Value)
+TCalendarDate ToCalendarDate(QDate Date)
 {
-    const TCalendarDate Date = DecodeDateTime(Value).Date;
+    return {Date.year(), Date.month(), Date.day()};
+}
+
+QDate ToQDate(TCalendarDate Date)
+{
     return QDate(Date.Year, Date.Month, Date.Day);
 }
 
-// Text read as a typed date under the user's regional settings; a null date
-// when it is none or lies outside the field's range.
-QDate ConvertTyped(const std::string& Text)
+// Text read as a typed date under the user's regional settings, the field's
+// own month names included; a null date when it is none or lies outside the
+// field's range.
+QDate ConvertTyped(const std::string& Text, const TDateFieldFormat& Format)
 {
-    const auto Result = StrToDateTime(Text, LocaleFormatSettings(), QDate::currentDate().year());
-    const QDate Converted = Result ? QDate(Result->Date.Year, Result->Date.Month, Result->Date.Day) : QDate();
+    const TFormatSettings Settings = LocaleFormatSettings();
+    const int ThisYear = QDate::currentDate().year();
+    auto Result = StrToDateTime(Text, Settings, ThisYear);
+    if (!Result)
+        Result = StrToDateTime(MonthNamesAsNumbers(Text, Format), Settings, ThisYear);
+    const QDate Converted = Result ? ToQDate(Result->Date) : QDate();
     return Converted >= FirstDate && Converted <= LastDate ? Converted : QDate();
+}
+
+// The place in UTF-16 code units of a place in code points of Text.
+int Utf16Index(const std::u32string& Text, int CodePoints)
+{
+    int Index = 0;
+    for (int I = 0; I < CodePoints && I < static_cast<int>(Text.size()); ++I)
+        Index += Text[static_cast<std::size_t>(I)] > 0xFFFF ? 2 : 1;
+    return Index;
 }
 
 }
 
 TDateTimePicker::TDateTimePicker(QWidget* Parent)
     : QDateEdit(Parent)
+    , FField(LocaleDateFieldFormat(), {1899, 12, 30}, QDate::currentDate().year())
 {
     // Qt's date editor reaches no further back than the year 100.
     setDateRange(FirstDate, LastDate);
     setCalendarPopup(true);
-    setDisplayFormat(QString::fromStdString(LocaleShortDatePattern()));
+    setDisplayFormat(QString::fromStdString(FField.Format().Pattern()));
     setFocusPolicy(Qt::StrongFocus);
+    // Dates that Qt sets itself: a day picked in the calendar, or Esc there.
     connect(this, &QDateEdit::dateChanged, this, [this](QDate Date) {
-        if (!FShowing && Date.isValid())
-            FValue = ReplaceDatePart(FValue, {Date.year(), Date.month(), Date.day()});
+        if (!FShowing && Date.isValid()) {
+            FValue = ReplaceDatePart(FValue, ToCalendarDate(Date));
+            FField.Hold(ToCalendarDate(Date));
+            ShowField();
+        }
     });
+    // The editor only shows the text: no caret, no text dropped into it, and
+    // no check of Qt's that would bend a part typed to the date it held.
+    lineEdit()->setValidator(nullptr);
+    lineEdit()->setReadOnly(true);
+    lineEdit()->setAcceptDrops(false);
     lineEdit()->installEventFilter(this);
 }
 
@@ -56,20 +84,74 @@ int TDateTimePicker::HeightForFont(const QFont& Font)
 void TDateTimePicker::SetInitialValue(TDateTime Value)
 {
     FValue = Value;
+    FField.Hold(DecodeDateTime(Value).Date);
     ShowValue();
 }
 
 void TDateTimePicker::SetDate(TDateTime Value)
 {
-    FValue = ReplaceDatePart(FValue, DecodeDateTime(Value).Date);
+    Take(DecodeDateTime(Value).Date);
+}
+
+// Date becomes the picker's date, keeping its time of day, and is shown.
+void TDateTimePicker::Take(TCalendarDate Date)
+{
+    FValue = ReplaceDatePart(FValue, Date);
+    FField.Hold(Date);
     ShowValue();
+}
+
+void TDateTimePicker::Commit()
+{
+    if (FField.IsEditing())
+        Take(FField.Commit());
 }
 
 void TDateTimePicker::ShowValue()
 {
     FShowing = true;
-    setDate(ToQDate(FValue));
+    setDate(ToQDate(DecodeDateTime(FValue).Date));
     FShowing = false;
+    ShowField();
+}
+
+// The field's text with its selected part, as the editor draws it; Qt's own
+// handling of the editor's text never sees it.
+void TDateTimePicker::ShowField()
+{
+    QLineEdit* Editor = lineEdit();
+    const std::u32string Text = FField.Text();
+    const QString Shown = QString::fromStdU32String(Text);
+    const bool Changed = Editor->text() != Shown;
+    {
+        const QSignalBlocker Blocker(Editor);
+        if (Changed)
+            Editor->setText(Shown);
+        if (hasFocus() && !FTextEntry) {
+            const int Start = Utf16Index(Text, FField.SelectionStart());
+            Editor->setSelection(Start, Utf16Index(Text, FField.SelectionStart() + FField.SelectionLength()) - Start);
+        } else {
+            Editor->deselect();
+        }
+    }
+    if (Changed && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent Value(this, Shown);
+        QAccessible::updateAccessibility(&Value);
+    }
+}
+
+void TDateTimePicker::showEvent(QShowEvent* Event)
+{
+    QDateEdit::showEvent(Event);
+    ShowField();
+}
+
+// Qt writes the held date back into the editor on a change of style,
+// palette or enabled state; what was typed stays on show.
+void TDateTimePicker::changeEvent(QEvent* Event)
+{
+    QDateEdit::changeEvent(Event);
+    ShowField();
 }
 
 bool TDateTimePicker::event(QEvent* Event)
@@ -80,38 +162,47 @@ bool TDateTimePicker::event(QEvent* Event)
         const auto* Key = static_cast<QKeyEvent*>(Event);
         const bool Tab = Key->key() == Qt::Key_Tab || Key->key() == Qt::Key_Backtab;
         if (Tab && !(Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            QAbstractSpinBox::focusNextPrevChild(Key->key() == Qt::Key_Tab && !(Key->modifiers() & Qt::ShiftModifier));
+            QWidget::focusNextPrevChild(Key->key() == Qt::Key_Tab && !(Key->modifiers() & Qt::ShiftModifier));
             return true;
         }
     }
     return QDateEdit::event(Event);
 }
 
+// Qt would step through its sections here; the field is left as any other.
 bool TDateTimePicker::focusNextPrevChild(bool Next)
 {
-    // Qt steps to the next section here, for the separator and Ctrl+arrows,
-    // and leaves the field from its last section; stay in the field instead.
-    const int Index = currentSectionIndex() + (Next ? 1 : -1);
-    if (Index < 0 || Index >= sectionCount())
+    return QWidget::focusNextPrevChild(Next);
+}
+
+bool TDateTimePicker::TypeCharacter(char32_t C)
+{
+    if (QChar::isDigit(C)) {
+        FField.Digit(QChar::digitValue(C));
         return true;
-    return QDateEdit::focusNextPrevChild(Next);
-}
-
-bool TDateTimePicker::TakesKey(const QString& Text) const
-{
-    for (const QChar C : Text) {
-        if (C.isDigit() || (!C.isLetter() && displayFormat().contains(C)))
-            continue;
-        if (C.isLetter() && (displayFormat().contains(QLatin1String("MMM")) || displayFormat().contains(QLatin1String("ddd"))))
-            continue;
-        return false;
     }
-    return true;
+    if (FField.Format().IsSeparator(C))
+        return FField.Separator();
+    return QChar::isLetter(C) && FField.Letter(C);
 }
 
-bool TDateTimePicker::IsSeparator(const QString& Text) const
+// Characters typed, one by one; the first one that the field does not take
+// opens the free text, with the date typed so far in front of it.
+void TDateTimePicker::TypeText(const QString& Text)
 {
-    return Text.size() == 1 && !Text.at(0).isLetterOrNumber() && displayFormat().contains(Text.at(0));
+    const std::u32string Characters = Text.toStdU32String();
+    for (std::size_t I = 0; I < Characters.size(); ++I) {
+        if (TypeCharacter(Characters[I])) {
+            FTyped = true;
+            continue;
+        }
+        if (FParseInput) {
+            const QString Rest = QString::fromStdU32String(Characters.substr(I));
+            OpenTextEntry(FTyped ? lineEdit()->text() + Rest : Rest, false);
+            return;
+        }
+    }
+    ShowField();
 }
 
 void TDateTimePicker::keyPressEvent(QKeyEvent* Event)
@@ -123,39 +214,64 @@ void TDateTimePicker::keyPressEvent(QKeyEvent* Event)
         return;
     }
     const Qt::KeyboardModifiers Modifiers = Event->modifiers() & ~Qt::KeypadModifier;
+    const bool Plain = !(Modifiers & (Qt::AltModifier | Qt::MetaModifier));
     if ((Event->key() == Qt::Key_F4 && Modifiers == Qt::NoModifier)
         || (Event->key() == Qt::Key_Down && Modifiers == Qt::AltModifier)) {
         DropDown();
         return;
     }
-    const QString Text = Event->text();
-    const bool Printable = !Text.isEmpty() && Text.at(0).isPrint()
-        && !(Modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (FParseInput) {
-        if (Event->key() == Qt::Key_F2 && Modifiers == Qt::NoModifier) {
-            OpenTextEntry(lineEdit()->text(), true);
-            return;
-        }
-        // A date typed on past what the sections take (a blank and a time,
-        // say) goes on as one text, from its start.
-        if (Printable && !TakesKey(Text)) {
-            OpenTextEntry(FTyped ? lineEdit()->text() + Text : Text, false);
-            return;
-        }
-    }
-    // Qt moves on by itself once a section is full ("21", or "4" for a month);
-    // the separator typed next confirms that move instead of skipping a section.
-    const bool Separator = Printable && IsSeparator(Text);
-    if (Separator && FMovedOn) {
-        FMovedOn = false;
+    if (FParseInput && Event->key() == Qt::Key_F2 && Modifiers == Qt::NoModifier) {
+        Commit();
+        OpenTextEntry(lineEdit()->text(), true);
         return;
     }
-    if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter)
-        TakeShortYear();
-    const int Before = currentSectionIndex();
-    QDateEdit::keyPressEvent(Event);
-    FTyped = FTyped || Printable;
-    FMovedOn = Printable && !Separator && currentSectionIndex() != Before;
+    switch (Plain ? Event->key() : 0) {
+    case Qt::Key_Left: FField.Left(); break;
+    case Qt::Key_Right: FField.Right(); break;
+    case Qt::Key_Home: FField.Home(); break;
+    case Qt::Key_End: FField.End(); break;
+    case Qt::Key_Backspace: FField.Backspace(); break;
+    case Qt::Key_Delete: FField.Delete(); break;
+    case Qt::Key_Up: stepBy(1); return;
+    case Qt::Key_Down: stepBy(-1); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter takes the date typed and presses nothing.
+        Commit();
+        Event->ignore();
+        return;
+    default: {
+        const QString Text = Event->text();
+        const bool Printable = !Text.isEmpty() && Text.at(0).isPrint()
+            && !(Modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (!Printable) {
+            Event->ignore();
+            return;
+        }
+        TypeText(Text);
+        return;
+    }
+    }
+    ShowField();
+}
+
+// Text composed by an input method is typed as keys are.
+void TDateTimePicker::inputMethodEvent(QInputMethodEvent* Event)
+{
+    if (!FTextEntry && !Event->commitString().isEmpty())
+        TypeText(Event->commitString());
+    Event->accept();
+}
+
+void TDateTimePicker::stepBy(int Steps)
+{
+    if (Steps != 0)
+        Take(FField.Step(Steps));
+}
+
+QAbstractSpinBox::StepEnabled TDateTimePicker::stepEnabled() const
+{
+    return StepUpEnabled | StepDownEnabled;
 }
 
 void TDateTimePicker::focusInEvent(QFocusEvent* Event)
@@ -163,48 +279,68 @@ void TDateTimePicker::focusInEvent(QFocusEvent* Event)
     QDateEdit::focusInEvent(Event);
     if (Event->reason() == Qt::PopupFocusReason) {
         // Back from the calendar: the day taken back by Esc is set before a
-        // screen reader hears of the focus here, and the section being edited
+        // screen reader hears of the focus here, and the part being edited
         // shows again.
         if (FCalendarCancelled) {
             FCalendarCancelled = false;
             setDate(FDateBeforeCalendar);
         }
-        setSelectedSection(currentSection());
+        ShowField();
         return;
     }
     FTyped = false;
-    FMovedOn = false;
+    // A year typed with two digits lies around the year of this entry.
+    const int Part = FField.Selected();
+    FField = TDateField(FField.Format(), FField.Held(), QDate::currentDate().year());
+    FField.Select(Part);
+    // Tab comes into the first part, Shift+Tab into the last; a click selects
+    // its own part once it is pressed.
+    if (Event->reason() == Qt::TabFocusReason)
+        FField.Home();
+    else if (Event->reason() == Qt::BacktabFocusReason)
+        FField.End();
+    ShowField();
 }
 
 void TDateTimePicker::focusOutEvent(QFocusEvent* Event)
 {
+    // Leaving the field commits what was typed, so that the field shows the
+    // date that the window will read; the calendar commits before it drops down.
     if (Event->reason() != Qt::PopupFocusReason)
-        TakeShortYear();
+        Commit();
     QDateEdit::focusOutEvent(Event);
-}
-
-// Qt takes no year below 100 and would put the previous one back; a year
-// typed with one or two digits is read as in a typed date instead, within the
-// hundred years around this one ("1.2.03" is 1 February 2003).
-void TDateTimePicker::TakeShortYear()
-{
-    QString Text = lineEdit()->text();
-    int Position = lineEdit()->cursorPosition();
-    if (validate(Text, Position) == QValidator::Acceptable)
-        return;
-    const QDate Converted = ConvertTyped(Text.toStdString());
-    if (Converted.isValid())
-        setDate(Converted);
+    ShowField();
 }
 
 void TDateTimePicker::wheelEvent(QWheelEvent* Event)
 {
     // The wheel over a field that is not being edited belongs to the window.
-    if (!hasFocus()) {
+    if (!hasFocus() || FTextEntry) {
         Event->ignore();
         return;
     }
-    QDateEdit::wheelEvent(Event);
+    FWheelTurn += Event->angleDelta().y();
+    const int Steps = FWheelTurn / QWheelEvent::DefaultDeltasPerStep;
+    FWheelTurn %= QWheelEvent::DefaultDeltasPerStep;
+    stepBy(Steps);
+    Event->accept();
+}
+
+// The editor's menu would paste and cut past the field's parts.
+void TDateTimePicker::contextMenuEvent(QContextMenuEvent* Event)
+{
+    Event->accept();
+}
+
+void TDateTimePicker::SelectPartAt(const QPoint& Position)
+{
+    const std::u32string Text = FField.Text();
+    const int Index = lineEdit()->cursorPositionAt(Position);
+    int CodePoints = 0;
+    while (CodePoints < static_cast<int>(Text.size()) && Utf16Index(Text, CodePoints + 1) <= Index)
+        ++CodePoints;
+    FField.Select(FField.PartAt(CodePoints));
+    ShowField();
 }
 
 void TDateTimePicker::ReportCalendarDay()
@@ -240,8 +376,11 @@ void TDateTimePicker::DropDown()
 
 void TDateTimePicker::mousePressEvent(QMouseEvent* Event)
 {
-    if (Event->button() == Qt::LeftButton && ArrowButton().contains(Event->position().toPoint()))
+    // The calendar opens on the date typed so far.
+    if (Event->button() == Qt::LeftButton && ArrowButton().contains(Event->position().toPoint())) {
+        Commit();
         WatchCalendar();
+    }
     QDateEdit::mousePressEvent(Event);
 }
 
@@ -295,15 +434,22 @@ bool TDateTimePicker::eventFilter(QObject* Watched, QEvent* Event)
         QMetaObject::invokeMethod(this, [this] { ReportCalendarDay(); }, Qt::QueuedConnection);
         return QDateEdit::eventFilter(Watched, Event);
     }
-    if (Watched == lineEdit() && Event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
-        // The editor places the cursor and ends a drag first; a plain click
-        // then selects the whole section, so digits typed next replace it.
-        Watched->event(Event);
-        if (!lineEdit()->hasSelectedText())
-            setSelectedSection(currentSection());
-        FMovedOn = false;
-        return true;
+    if (Watched == lineEdit()) {
+        // A press selects the part under the pointer, whole; the editor never
+        // places a caret, drags a selection or opens its menu.
+        switch (Event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton)
+                SelectPartAt(static_cast<QMouseEvent*>(Event)->position().toPoint());
+            return true;
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            break;
+        }
     }
     if (FTextEntry && Watched == FTextEntry) {
         if (Event->type() == QEvent::KeyPress) {
@@ -320,7 +466,7 @@ bool TDateTimePicker::eventFilter(QObject* Watched, QEvent* Event)
                 const bool Next = Key->key() == Qt::Key_Tab && !(Key->modifiers() & Qt::ShiftModifier);
                 CloseTextEntry(true);
                 if (!FTextEntry && hasFocus())
-                    QAbstractSpinBox::focusNextPrevChild(Next);
+                    QWidget::focusNextPrevChild(Next);
                 return true;
             }
         } else if (Event->type() == QEvent::FocusOut) {
@@ -351,11 +497,11 @@ void TDateTimePicker::CloseTextEntry(bool Convert)
         return;
 
     const std::string Typed = Text.toStdString();
-    const QDate Converted = ConvertTyped(Typed);
+    const QDate Converted = ConvertTyped(Typed, FField.Format());
     if (!Converted.isValid()) {
         if (Application)
             Application->ShowException(InvalidDateTimeMessage(Typed), this);
         return;
     }
-    SetDate(EncodeDateTime({Converted.year(), Converted.month(), Converted.day()}, 0));
+    Take(ToCalendarDate(Converted));
 }

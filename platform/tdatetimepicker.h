@@ -2,15 +2,17 @@
 // A date picker that holds a full date and time of day while it shows and
 // edits only the date, in the user's short date format with a four-digit year
 // and a drop-down month calendar. Every change replaces only the date part.
-// Keys edit the date's sections in order and never leave the field: digits
-// fill a section, the date separator moves on to the next one, Tab and
-// Shift+Tab alone move to another control. A click selects the section under
-// the pointer; F4 and Alt+Down drop the calendar down; the wheel steps a date
-// only while its field has the focus.
+// The editing is TDateField's: this class draws its text with the selected
+// part and hands it the keys, clicks and the wheel; Qt's date editor keeps
+// only the frame, the drop-down calendar and the screen reader's view of the
+// field. Tab and Shift+Tab alone move to another control; F4 and Alt+Down
+// drop the calendar down; the wheel steps a date only while its field has the
+// focus.
 // With ParseInput on, the date may also be typed as free text: F2, or a
 // character that the date field cannot take, opens a text field; Enter or
 // leaving it converts the text, Esc abandons it.
 
+#include "datefield.h"
 #include "datetime.h"
 
 #include <QDateEdit>
@@ -34,35 +36,47 @@ public:
     void SetParseInput(bool On) { FParseInput = On; }
     bool IsTextEntryOpen() const { return FTextEntry != nullptr; }
 
+    void stepBy(int Steps) override;
+
 protected:
     bool event(QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
+    void inputMethodEvent(QInputMethodEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void wheelEvent(QWheelEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
     bool focusNextPrevChild(bool Next) override;
+    StepEnabled stepEnabled() const override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void ShowValue();
-    void TakeShortYear();
+    void ShowField();
+    void Take(TCalendarDate Date);
+    void Commit();
+    // Whether the field took the character; text not taken may open the free text.
+    bool TypeCharacter(char32_t C);
+    void TypeText(const QString& Text);
+    void SelectPartAt(const QPoint& Position);
     QRect ArrowButton() const;
     void DropDown();
     void WatchCalendar();
     void ReportCalendarDay();
     void OpenTextEntry(const QString& Text, bool SelectAll);
     void CloseTextEntry(bool Convert);
-    bool TakesKey(const QString& Text) const;
-    bool IsSeparator(const QString& Text) const;
 
     TDateTime FValue = 0;
+    TDateField FField;
     bool FParseInput = false;
     bool FShowing = false;
-    // Since the field took the focus, keys have gone into its sections.
+    // Since the field took the focus, keys have gone into its parts.
     bool FTyped = false;
-    // The last key filled a section and Qt moved on to the next by itself.
-    bool FMovedOn = false;
+    // The wheel's turn not yet a whole step.
+    int FWheelTurn = 0;
     QDate FDateBeforeCalendar;
     bool FCalendarCancelled = false;
     QWidget* FCalendarWindow = nullptr;

@@ -280,15 +280,9 @@ std::optional<int> ReadTimeToEnd(TReader& Reader) noexcept
     return H * MsPerHour + Minute * MsPerMinute + Second * MsPerSecond + Ms;
 }
 
-// The year that a typed year stands for: one or two digits within the hundred
-// years from CurrentYear - 50 on, more digits as written.
 long long FullYear(TNumber Year, int CurrentYear) noexcept
 {
-    if (Year.Digits > 2)
-        return Year.Value;
-    const long long First = static_cast<long long>(CurrentYear) - 50;
-    const long long Offset = ((Year.Value - First) % 100 + 100) % 100;
-    return First + Offset;
+    return TypedYear(Year.Value, Year.Digits, CurrentYear);
 }
 
 // The date that two or three typed numbers give in the regional order, if it exists.
@@ -430,6 +424,15 @@ std::optional<TCalendarDateTime> StrToDateTime(std::string_view Text, const TFor
     if (const auto Time = ReadTimeToEnd(Reader))
         return TCalendarDateTime{{1899, 12, 30}, *Time};
     return std::nullopt;
+}
+
+long long TypedYear(int Value, int Digits, int CurrentYear) noexcept
+{
+    if (Digits > 2)
+        return Value;
+    const long long First = static_cast<long long>(CurrentYear) - 50;
+    const long long Offset = ((Value - First) % 100 + 100) % 100;
+    return First + Offset;
 }
 
 std::string InvalidDateTimeMessage(std::string_view Text)

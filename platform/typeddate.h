@@ -34,6 +34,10 @@ TFormatSettings FormatSettingsFromPatterns(std::string_view ShortDateFormat, std
 std::optional<TCalendarDateTime> StrToDateTime(std::string_view Text, const TFormatSettings& Settings,
                                                int CurrentYear) noexcept;
 
+// The year that a typed year of Digits digits stands for: one or two digits
+// within the hundred years from CurrentYear - 50 on, more digits as written.
+long long TypedYear(int Value, int Digits, int CurrentYear) noexcept;
+
 // The rejection message with the typed text inserted as data:
 // "'" + Text + "' is not a valid date and time".
 std::string InvalidDateTimeMessage(std::string_view Text);

@@ -515,6 +515,92 @@ class DateFieldKeys(RunFixture):
             self.assertEqual(self.settled_focus_after("Escape"), ("spin button", TARGET_CAPTION))
 
 
+class DateFieldTyping(RunFixture):
+    """Dates typed key by key into the target field after a click on it, while
+    it holds another date: the text that a screen reader reads after every
+    key, and the day count once calculated. Russian settings."""
+
+    # held date as free text | keys (a character, or an X key name) with the text read after each | date kept
+    CASES = (
+        ("16.01.1982", (("2", "2.01.1982"), ("9", "29.01.1982"), (".", "29.01.1982"), ("0", "29.0.1982"),
+                        ("2", "29.02.1982"), (".", "29.02.1982"), ("2", "29.02.2"), ("0", "29.02.20"),
+                        ("2", "29.02.202"), ("4", "29.02.2024"), ("Tab", "29.02.2024")), datetime.date(2024, 2, 29)),
+        ("10.04.1982", (("3", "3.04.1982"), ("1", "31.04.1982"), (".", "31.04.1982"), ("0", "31.0.1982"),
+                        ("5", "31.05.1982"), (".", "31.05.1982"), ("1", "31.05.1"), ("9", "31.05.19"),
+                        ("9", "31.05.199"), ("0", "31.05.1990"), ("Tab", "31.05.1990")), datetime.date(1990, 5, 31)),
+        ("30.04.2001", (("3", "3.04.2001"), ("1", "31.04.2001"), (".", "31.04.2001"), ("1", "31.1.2001"),
+                        ("2", "31.12.2001"), (".", "31.12.2001"), ("2", "31.12.2"), ("0", "31.12.20"),
+                        ("0", "31.12.200"), ("1", "31.12.2001"), ("Tab", "31.12.2001")), datetime.date(2001, 12, 31)),
+        ("10.02.1982", (("3", "3.02.1982"), ("0", "30.02.1982"), (".", "30.02.1982"), ("0", "30.0.1982"),
+                        ("3", "30.03.1982"), (".", "30.03.1982"), ("1", "30.03.1"), ("9", "30.03.19"),
+                        ("9", "30.03.199"), ("0", "30.03.1990"), ("Tab", "30.03.1990")), datetime.date(1990, 3, 30)),
+        ("16.01.1982", (("4", "04.01.1982"), ("Right", "04.01.1982"), ("3", "04.03.1982"),
+                        ("Right", "04.03.1982"), ("1", "04.03.1"), ("9", "04.03.19"), ("9", "04.03.199"),
+                        ("9", "04.03.1999"), ("Tab", "04.03.1999")), datetime.date(1999, 3, 4)),
+        # A year below the range: as typed, then the range's first year.
+        ("16.01.1982", (("End", "16.01.1982"), ("0", "16.01.0"), ("0", "16.01.00"), ("9", "16.01.009"),
+                        ("9", "16.01.0099"), ("Tab", "16.01.0100")), datetime.date(100, 1, 16)),
+        # Backspace never empties a part; a month "0" reads as typed.
+        ("16.01.1982", (("BackSpace", "16.01.1982"), ("2", "2.01.1982"), ("1", "21.01.1982"), ("0", "21.0.1982"),
+                        ("BackSpace", "21.01.1982"), ("Tab", "21.01.1982")), datetime.date(1982, 1, 21)),
+    )
+
+    def field_text(self):
+        self.run_.refresh()
+        return self.picker.queryText().getText(0, -1)
+
+    def click(self, accessible, x=None):
+        import pyatspi
+        extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x = extents.x + extents.width // 2 if x is None else extents.x + x
+        subprocess.run(["xdotool", "mousemove", str(x), str(extents.y + extents.height // 2), "click", "1"],
+                       check=True, timeout=TIMEOUT)
+
+    def test_field_reads_what_was_typed_after_every_key_and_keeps_the_date(self):
+        self.picker = find(self.run_.client, "spin button", TARGET_CAPTION)
+        for held, keys, expected in self.CASES:
+            typed = " ".join(key for key, _ in keys)
+            with self.subTest(held=held, keys=typed):
+                self.click(self.picker)
+                for command in (["key", "F2"], ["type", held], ["key", "Return"]):
+                    subprocess.run(["xdotool"] + command, check=True, timeout=TIMEOUT)
+                wait_for(lambda: self.field_text() == held, "the held date %s in the field" % held)
+                # A click on the first part.
+                self.click(self.picker, 6)
+                so_far = []
+                for key, text in keys:
+                    so_far.append(key)
+                    command = ["key", key] if len(key) > 1 else ["type", key]
+                    subprocess.run(["xdotool"] + command, check=True, timeout=TIMEOUT)
+                    # Time for the key to arrive when the text is to stay as it was.
+                    time.sleep(0.2)
+                    wait_for(lambda: self.field_text() == text,
+                             "text %r after %s (reads %r)" % (text, " ".join(so_far), self.field_text()), 5)
+                self.click(find(self.run_.client, "push button", CALCULATE))
+                if self.run_.date_changed():
+                    self.skipTest("the date changed while the test ran")
+                day_count = expected_texts(expected, ",")[0]
+                wait_for(lambda: self.run_.result_texts()[:1] == [day_count], "the day count " + day_count)
+
+
+class DateFieldTypingAmerican(DateFieldTyping):
+    """The same under American settings: month/day/year without leading zeros."""
+
+    extra_env = {"LANG": "en_US.UTF-8"}
+    CASES = (
+        ("1/16/1982", (("2", "2/16/1982"), ("/", "2/16/1982"), ("2", "2/2/1982"), ("9", "2/29/1982"),
+                       ("/", "2/29/1982"), ("2", "2/29/2"), ("0", "2/29/20"), ("2", "2/29/202"), ("4", "2/29/2024"),
+                       ("Tab", "2/29/2024")), datetime.date(2024, 2, 29)),
+        # No 31 or 30 February: the month's last day once committed.
+        ("1/16/1982", (("2", "2/16/1982"), ("/", "2/16/1982"), ("3", "2/3/1982"), ("1", "2/31/1982"),
+                       ("/", "2/31/1982"), ("2", "2/31/2"), ("0", "2/31/20"), ("0", "2/31/200"), ("3", "2/31/2003"),
+                       ("Tab", "2/28/2003")), datetime.date(2003, 2, 28)),
+        ("1/16/1982", (("2", "2/16/1982"), ("/", "2/16/1982"), ("3", "2/3/1982"), ("0", "2/30/1982"),
+                       ("/", "2/30/1982"), ("2", "2/30/2"), ("0", "2/30/20"), ("2", "2/30/202"), ("4", "2/30/2024"),
+                       ("Tab", "2/29/2024")), datetime.date(2024, 2, 29)),
+    )
+
+
 class RegionalSettings(unittest.TestCase):
     """The percent texts take the first character of the locale's decimal symbol."""
 

@@ -1,8 +1,9 @@
 // Dates typed key by key into the real window's date fields after a click on
-// them, as a user types them: where the focus ends up, what each field then
-// shows and what "Расчитать" counts. What a field shows is judged against the
-// target field showing the expected date after free text (F2), which the
-// calculation tests check on their own, in a second run of the program.
+// them, as a user types them: where the focus ends up, what each field shows
+// after every key and once committed, and what "Расчитать" counts. What a
+// field shows is judged against the target field's free text (F2) in a second
+// run of the program: showing the expected date, which the calculation tests
+// check on their own, or holding the text expected while typing.
 
 #include "datetime.h"
 #include "todays_result.h"
@@ -109,19 +110,23 @@ std::vector<e2e::Image> samples(ProgramRun& run, Control control)
     return shots;
 }
 
-class TypedKeys : public testing::TestWithParam<KeyRow> {
+// A fresh program for each row, under the row's locale.
+template <class Row>
+class RowRuns : public testing::TestWithParam<Row> {
 protected:
     void SetUp() override
     {
         m_startDay = today();
-        ASSERT_TRUE(toolsAndLocaleReady(GetParam().locale));
+        ASSERT_TRUE(toolsAndLocaleReady(locale()));
     }
+
+    std::string locale() const { return this->GetParam().locale; }
 
     void start(std::optional<ProgramRun>& run)
     {
         run.reset();
         try {
-            run.emplace(GetParam().locale);
+            run.emplace(locale());
             run->focus();
         } catch (const std::exception& error) {
             FAIL() << error.what();
@@ -135,20 +140,35 @@ protected:
         ASSERT_TRUE(run.settle(oracle::kResultArea));
     }
 
+    // Puts date into the target field as free text.
+    void typeTarget(ProgramRun& run, TCalendarDate date)
+    {
+        run.clickAt(oracle::kTargetDateText);
+        run.pressKeys({"F2"});
+        run.typeText(typedDate(locale(), date));
+        run.pressKeys({"Return"});
+    }
+
     // Puts date into the target field as free text and calculates; what the
     // field then shows, without the focus.
     e2e::Image targetShowing(ProgramRun& run, TCalendarDate date)
     {
-        run.clickAt(oracle::kTargetDateText);
-        run.pressKeys({"F2"});
-        run.typeText(typedDate(GetParam().locale, date));
-        run.pressKeys({"Return"});
+        typeTarget(run, date);
         calculate(run);
         return run.capture(oracle::kTargetPicker);
     }
 
     TCalendarDate m_startDay{};
 };
+
+template <class Row>
+std::string rowName(const testing::TestParamInfo<Row>& info)
+{
+    const std::string locale = info.param.locale;
+    return locale.substr(0, locale.find('.')) + "_" + std::to_string(info.index);
+}
+
+class TypedKeys : public RowRuns<KeyRow> {};
 
 TEST_P(TypedKeys, LandInTheFieldTypedInto)
 {
@@ -203,13 +223,204 @@ TEST_P(TypedKeys, LandInTheFieldTypedInto)
         GTEST_SKIP() << "the date changed while the test ran";
 }
 
-std::string rowName(const testing::TestParamInfo<KeyRow>& info)
+INSTANTIATE_TEST_SUITE_P(Rows, TypedKeys, testing::ValuesIn(kRows), rowName<KeyRow>);
+
+// Dates typed key by key into a field that holds another date, after a click
+// on one of its parts. After every key the field must show exactly the text
+// expected, with the selected part in brackets ("29.[0].1982"). What the
+// field shows is judged against a second run in which the target field's own
+// free-text line shows that text, typed in and selected with Shift+Right:
+// another path through Qt's drawing of a line of text. After Tab the field
+// shows the committed date, judged against the free-text date as above.
+struct PartKeysRow {
+    const char* locale;
+    TCalendarDate held;   // put into the target field as free text first
+    const char* clicked;  // shown after the click: on the first part, or right of the text
+    // A character to type or an X key name, and what the field shows after it.
+    std::vector<std::pair<const char*, const char*>> keys;
+    TCalendarDate expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const PartKeysRow& row)
 {
-    const std::string locale = info.param.locale;
-    return locale.substr(0, locale.find('.')) + "_" + std::to_string(info.index);
+    out << row.locale << ":";
+    for (const auto& step : row.keys)
+        out << " " << step.first;
+    return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, TypedKeys, testing::ValuesIn(kRows), rowName);
+const PartKeysRow kPartKeysRows[] = {
+    {"ru_RU.UTF-8", {1982, 1, 16}, "[16].01.1982",
+     {{"2", "[2].01.1982"}, {"9", "29.[01].1982"}, {".", "29.[01].1982"}, {"0", "29.[0].1982"},
+      {"2", "29.02.[1982]"}, {".", "29.02.[1982]"}, {"2", "29.02.[2]"}, {"0", "29.02.[20]"},
+      {"2", "29.02.[202]"}, {"4", "29.02.[2024]"}, {"Tab", "29.02.2024"}},
+     {2024, 2, 29}},
+    {"de_DE.UTF-8", {1982, 1, 16}, "[16].01.1982",
+     {{"2", "[2].01.1982"}, {"9", "29.[01].1982"}, {".", "29.[01].1982"}, {"0", "29.[0].1982"},
+      {"2", "29.02.[1982]"}, {".", "29.02.[1982]"}, {"2", "29.02.[2]"}, {"0", "29.02.[20]"},
+      {"2", "29.02.[202]"}, {"4", "29.02.[2024]"}, {"Tab", "29.02.2024"}},
+     {2024, 2, 29}},
+    {"ru_RU.UTF-8", {1982, 4, 10}, "[10].04.1982",
+     {{"3", "[3].04.1982"}, {"1", "31.[04].1982"}, {".", "31.[04].1982"}, {"0", "31.[0].1982"},
+      {"5", "31.05.[1982]"}, {".", "31.05.[1982]"}, {"1", "31.05.[1]"}, {"9", "31.05.[19]"},
+      {"9", "31.05.[199]"}, {"0", "31.05.[1990]"}, {"Tab", "31.05.1990"}},
+     {1990, 5, 31}},
+    {"ru_RU.UTF-8", {2001, 4, 30}, "[30].04.2001",
+     {{"3", "[3].04.2001"}, {"1", "31.[04].2001"}, {".", "31.[04].2001"}, {"1", "31.[1].2001"},
+      {"2", "31.12.[2001]"}, {".", "31.12.[2001]"}, {"2", "31.12.[2]"}, {"0", "31.12.[20]"},
+      {"0", "31.12.[200]"}, {"1", "31.12.[2001]"}, {"Tab", "31.12.2001"}},
+     {2001, 12, 31}},
+    // The "0" that Qt's own field rejected shifted every later digit.
+    {"ru_RU.UTF-8", {1982, 2, 10}, "[10].02.1982",
+     {{"3", "[3].02.1982"}, {"0", "30.[02].1982"}, {".", "30.[02].1982"}, {"0", "30.[0].1982"},
+      {"3", "30.03.[1982]"}, {".", "30.03.[1982]"}, {"1", "30.03.[1]"}, {"9", "30.03.[19]"},
+      {"9", "30.03.[199]"}, {"0", "30.03.[1990]"}, {"Tab", "30.03.1990"}},
+     {1990, 3, 30}},
+    {"en_US.UTF-8", {1982, 1, 16}, "[1]/16/1982",
+     {{"2", "2/[16]/1982"}, {"/", "2/[16]/1982"}, {"2", "2/[2]/1982"}, {"9", "2/29/[1982]"},
+      {"/", "2/29/[1982]"}, {"2", "2/29/[2]"}, {"0", "2/29/[20]"}, {"2", "2/29/[202]"}, {"4", "2/29/[2024]"},
+      {"Tab", "2/29/2024"}},
+     {2024, 2, 29}},
+    // No 31 or 30 February: the month's last day once committed.
+    {"en_US.UTF-8", {1982, 1, 16}, "[1]/16/1982",
+     {{"2", "2/[16]/1982"}, {"/", "2/[16]/1982"}, {"3", "2/[3]/1982"}, {"1", "2/31/[1982]"},
+      {"/", "2/31/[1982]"}, {"2", "2/31/[2]"}, {"0", "2/31/[20]"}, {"0", "2/31/[200]"}, {"3", "2/31/[2003]"},
+      {"Tab", "2/28/2003"}},
+     {2003, 2, 28}},
+    {"en_US.UTF-8", {1982, 1, 16}, "[1]/16/1982",
+     {{"2", "2/[16]/1982"}, {"/", "2/[16]/1982"}, {"3", "2/[3]/1982"}, {"0", "2/30/[1982]"},
+      {"/", "2/30/[1982]"}, {"2", "2/30/[2]"}, {"0", "2/30/[20]"}, {"2", "2/30/[202]"}, {"4", "2/30/[2024]"},
+      {"Tab", "2/29/2024"}},
+     {2024, 2, 29}},
+    // Right selects the next part; after a part that moved on by itself it confirms the move.
+    {"ru_RU.UTF-8", {1982, 1, 16}, "[16].01.1982",
+     {{"4", "04.[01].1982"}, {"Right", "04.[01].1982"}, {"3", "04.03.[1982]"}, {"Right", "04.03.[1982]"},
+      {"1", "04.03.[1]"}, {"9", "04.03.[19]"}, {"9", "04.03.[199]"}, {"9", "04.03.[1999]"},
+      {"Left", "04.[03].1999"}, {"Home", "[04].03.1999"}, {"End", "04.03.[1999]"}, {"Tab", "04.03.1999"}},
+     {1999, 3, 4}},
+    // A year below the range shows as typed, then the range's first year.
+    {"ru_RU.UTF-8", {1982, 1, 16}, "16.01.[1982]",
+     {{"0", "16.01.[0]"}, {"0", "16.01.[00]"}, {"9", "16.01.[009]"}, {"9", "16.01.[0099]"},
+      {"Tab", "16.01.0100"}},
+     {100, 1, 16}},
+    // Backspace never empties a part.
+    {"ru_RU.UTF-8", {1982, 1, 16}, "[16].01.1982",
+     {{"BackSpace", "[16].01.1982"}, {"2", "[2].01.1982"}, {"BackSpace", "[16].01.1982"}, {"2", "[2].01.1982"},
+      {"1", "21.[01].1982"}, {"0", "21.[0].1982"}, {"BackSpace", "21.[01].1982"}, {"Up", "21.[02].1982"},
+      {"Delete", "21.[02].1982"}, {"Tab", "21.02.1982"}},
+     {1982, 2, 21}},
+    // Digits choose a month shown by name; the free text then takes the field's own text.
+    {"C.UTF-8", {1982, 1, 16}, "[16] Jan 1982",
+     {{"2", "[2] Jan 1982"}, {"1", "21 [Jan] 1982"}, {" ", "21 [Jan] 1982"}, {"4", "21 Apr [1982]"},
+      {" ", "21 Apr [1982]"}, {"1", "21 Apr [1]"}, {"9", "21 Apr [19]"}, {"9", "21 Apr [199]"},
+      {"0", "21 Apr [1990]"}, {"Tab", "21 Apr 1990"}},
+     {1990, 4, 21}},
+};
+
+bool isKeyName(const char* key)
+{
+    return std::string_view(key).size() > 1;
+}
+
+class PartKeys : public RowRuns<PartKeysRow> {
+protected:
+    // Whether the target field's free text, holding the text shown with the
+    // part in brackets selected, looks like picture: sampled while its caret
+    // blinks, as the field itself shows no caret.
+    bool freeTextShows(ProgramRun& run, const std::string& shown, const e2e::Image& picture)
+    {
+        const std::size_t open = shown.find('[');
+        const std::size_t close = shown.find(']');
+        std::string text = shown;
+        text.erase(close, 1);
+        text.erase(open, 1);
+        run.pressKeys({"F2"});
+        run.typeText(text);
+        std::vector<std::string> keys{"Home"};
+        keys.insert(keys.end(), open, "Right");
+        keys.insert(keys.end(), close - open - 1, "shift+Right");
+        run.pressKeys(keys);
+        run.settle(oracle::kResultArea);
+        bool same = false;
+        for (int i = 0; i < 25 && !same; ++i) {
+            same = run.capture(oracle::kTargetPicker) == picture;
+            std::this_thread::sleep_for(50ms);
+        }
+        run.pressKeys({"Escape"});
+        run.settle(oracle::kTargetPicker);
+        return same;
+    }
+
+};
+
+TEST_P(PartKeys, ShowWhatWasTypedAfterEveryKeyAndKeepTheDate)
+{
+    const PartKeysRow& row = GetParam();
+    std::optional<ProgramRun> run;
+    ASSERT_NO_FATAL_FAILURE(start(run));
+    const e2e::Rect field = oracle::kTargetPicker;
+    typeTarget(*run, row.held);
+    // A click on the first part, or right of the text: the last part.
+    const bool firstPart = row.clicked[0] == '[';
+    run->clickAt(field.x + (firstPart ? 6 : 140), field.y + field.height / 2);
+    ASSERT_TRUE(run->settle(field));
+    std::vector<e2e::Image> shown{run->capture(field)};
+    // No caret blinks in a part: the focused field stands still.
+    for (int i = 0; i < 12; ++i) {
+        std::this_thread::sleep_for(100ms);
+        EXPECT_TRUE(run->capture(field) == shown.front()) << "the focused field's picture changes by itself";
+    }
+    for (const auto& [key, shows] : row.keys) {
+        if (isKeyName(key))
+            run->pressKeys({key});
+        else
+            run->typeText(key);
+        ASSERT_TRUE(run->settle(field));
+        shown.push_back(run->capture(field));
+    }
+    // The committed date is the one counted.
+    const e2e::Image before = run->capture(oracle::kResultArea);
+    run->click(oracle::kCalculateButton);
+    ASSERT_TRUE(run->waitForChange(oracle::kResultArea, before)) << "no result after the click on Расчитать";
+    const e2e::Image dayCount = run->capture(kDayCountLine);
+    const e2e::Image committed = run->capture(field);
+    if (std::string_view(row.locale).starts_with("C")) {
+        // The field's own text read back as free text: no error box, the same date.
+        run->clickAt(oracle::kTargetDateText);
+        run->pressKeys({"F2", "Return"});
+        const e2e::WindowId box = run->connection().waitForWindow(
+            run->process().pid(), 1s, [&](e2e::WindowId window) { return window != run->window(); });
+        EXPECT_EQ(box, e2e::kNoWindow) << "F2 and Enter on the field's own text bring up an error box";
+        run->click(oracle::kCalculateButton);
+        ASSERT_TRUE(run->settle(oracle::kResultArea));
+        EXPECT_TRUE(run->capture(field) == committed) << "F2 and Enter on the field's own text changed it";
+    }
+
+    std::optional<ProgramRun> reference;
+    ASSERT_NO_FATAL_FAILURE(start(reference));
+    typeTarget(*reference, row.held);
+    ASSERT_TRUE(reference->settle(field));
+    std::string keys = "the click";
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const char* shows = i == 0 ? row.clicked : row.keys[i - 1].second;
+        if (i > 0)
+            keys += std::string(" ") + row.keys[i - 1].first;
+        // Once committed the field has no selection: judged below.
+        if (std::string_view(shows).find('[') == std::string_view::npos)
+            continue;
+        EXPECT_TRUE(freeTextShows(*reference, shows, shown[i]))
+            << "after " << keys << " the field does not show " << shows;
+    }
+    // The birth date is the one at start in both runs, so the day counts compare.
+    EXPECT_TRUE(targetShowing(*reference, row.expected) == committed)
+        << "the field does not show the date expected once committed";
+    EXPECT_TRUE(reference->capture(kDayCountLine) == dayCount) << "Расчитать counts other days than expected";
+
+    if (today() != m_startDay)
+        GTEST_SKIP() << "the date changed while the test ran";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PartKeys, testing::ValuesIn(kPartKeysRows), rowName<PartKeysRow>);
 
 // The wheel over a field other than the focused one changes no date.
 class PickerWheel : public WindowTest {};

@@ -1,12 +1,15 @@
 // The date pickers under the keyboard, the mouse and the wheel, as a user
 // meets them: sections typed into, the drop-down calendar, the free text.
 
+#include "biorhythm.h"
 #include "fixture.h"
 
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QWheelEvent>
+
+#include <map>
 
 namespace {
 
@@ -53,21 +56,25 @@ TEST_F(PickerInput, AClickSelectsTheSectionUnderThePointer)
     ClickText(Birth, static_cast<int>(Text.size()) - 4, 4);
     EXPECT_EQ(Editor(Birth)->selectedText(), "1982");
     Type("1990");
-    EXPECT_EQ(DateOf(Birth), QDate(1990, 1, 16));
+    EXPECT_EQ(Editor(Birth)->text(), Text.left(Text.size() - 4) + "1990");
+    EXPECT_EQ(DateOf(Birth), QDate(1982, 1, 16)) << "typed, not yet committed";
     EXPECT_EQ(QApplication::focusWidget(), Birth);
 
     // A click on the other field's first section, then Tab: straight on to
-    // the next control, not to the next section; Shift+Tab from its middle
-    // section straight back to the previous one.
+    // the next control, not to the next section, taking the date typed along;
+    // Shift+Tab from its middle section straight back to the previous one.
     TDateTimePicker* Target = Window->DateTimePicker2;
     ClickText(Target, 0, 1);
+    EXPECT_EQ(DateOf(Birth), QDate(1990, 1, 16));
     EXPECT_EQ(QApplication::focusWidget(), Target);
     EXPECT_FALSE(Editor(Target)->selectedText().isEmpty());
     QTest::keyClick(Target, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), Window->Button1);
     Target->setFocus(Qt::TabFocusReason);
+    const QString First = Editor(Target)->selectedText();
     QTest::keyClick(Target, Qt::Key_Right, Qt::ControlModifier);
-    ASSERT_EQ(Target->currentSectionIndex(), 1);
+    ASSERT_NE(Editor(Target)->selectedText(), First);
+    ASSERT_EQ(Editor(Target)->selectionStart(), First.size() + 1) << "the second part is selected";
     QTest::keyClick(Target, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), Birth);
 }
@@ -84,7 +91,7 @@ TEST_F(PickerInput, SeparatorsAndCtrlArrowsNeverLeaveTheField)
         QTest::keyClick(Birth, Qt::Key_Right, Qt::ControlModifier);
     }
     EXPECT_EQ(QApplication::focusWidget(), Birth);
-    EXPECT_EQ(Birth->currentSectionIndex(), 2);
+    EXPECT_EQ(Editor(Birth)->selectedText(), "1982");
     EXPECT_EQ(DateOf(Birth), QDate(1982, 1, 16));
 }
 
@@ -146,7 +153,7 @@ TEST_F(PickerInput, TextTypedOnPastTheDateOpensTheFreeTextFromTheDatesStart)
     const bool DayFirst = Target->displayFormat().startsWith(QLatin1Char('d'));
     Type(DayFirst ? "21.04.2008" : "4/21/2008");
     ASSERT_FALSE(Target->IsTextEntryOpen());
-    EXPECT_EQ(DateOf(Target), QDate(2008, 4, 21));
+    EXPECT_EQ(Editor(Target)->text(), QString::fromLatin1(DayFirst ? "21.04.2008" : "4/21/2008"));
     Type(" 10:00");
     ASSERT_TRUE(Target->IsTextEntryOpen());
     auto* Entry = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -176,4 +183,137 @@ TEST_F(PickerInput, AShortYearIsReadAsInATypedDate)
         EXPECT_EQ(DateOf(C.Field), QDate(2003, 2, 1)) << C.Field->objectName().toStdString();
         EXPECT_FALSE(C.Field->IsTextEntryOpen());
     }
+}
+
+namespace {
+
+struct TKeyStep {
+    const char* Key;    // a character, or Right, Left, Tab, Backspace, Delete
+    const char* Shows;  // the field's text after it
+};
+
+struct TTypedRow {
+    const char* Pattern;  // the short date format the row is for
+    TCalendarDate Held;
+    int ClickedPart;      // clicked on first, counted from the left
+    std::vector<TKeyStep> Steps;
+    TCalendarDate Expected;
+};
+
+// Dates typed into a field that holds another date, as a user types them.
+// Each part is judged with the others, so none turns into a neighbouring
+// date on the way; only what was typed or the parts not yet touched show.
+const TTypedRow TypedRows[] = {
+    {"dd.MM.yyyy", {1982, 1, 16}, 0,
+     {{"2", "2.01.1982"}, {"9", "29.01.1982"}, {".", "29.01.1982"}, {"0", "29.0.1982"}, {"2", "29.02.1982"},
+      {".", "29.02.1982"}, {"2", "29.02.2"}, {"0", "29.02.20"}, {"2", "29.02.202"}, {"4", "29.02.2024"},
+      {"Tab", "29.02.2024"}},
+     {2024, 2, 29}},
+    {"dd.MM.yyyy", {1982, 4, 10}, 0,
+     {{"3", "3.04.1982"}, {"1", "31.04.1982"}, {".", "31.04.1982"}, {"0", "31.0.1982"}, {"5", "31.05.1982"},
+      {".", "31.05.1982"}, {"1", "31.05.1"}, {"9", "31.05.19"}, {"9", "31.05.199"}, {"0", "31.05.1990"},
+      {"Tab", "31.05.1990"}},
+     {1990, 5, 31}},
+    {"dd.MM.yyyy", {2001, 4, 30}, 0,
+     {{"3", "3.04.2001"}, {"1", "31.04.2001"}, {".", "31.04.2001"}, {"1", "31.1.2001"}, {"2", "31.12.2001"},
+      {".", "31.12.2001"}, {"2", "31.12.2"}, {"0", "31.12.20"}, {"0", "31.12.200"}, {"1", "31.12.2001"},
+      {"Tab", "31.12.2001"}},
+     {2001, 12, 31}},
+    // A "0" that the old field rejected shifted every later digit.
+    {"dd.MM.yyyy", {1982, 2, 10}, 0,
+     {{"3", "3.02.1982"}, {"0", "30.02.1982"}, {".", "30.02.1982"}, {"0", "30.0.1982"}, {"3", "30.03.1982"},
+      {".", "30.03.1982"}, {"1", "30.03.1"}, {"9", "30.03.19"}, {"9", "30.03.199"}, {"0", "30.03.1990"},
+      {"Tab", "30.03.1990"}},
+     {1990, 3, 30}},
+    // Right after a part that moved on by itself confirms the move.
+    {"dd.MM.yyyy", {1982, 1, 16}, 0,
+     {{"4", "04.01.1982"}, {"Right", "04.01.1982"}, {"3", "04.03.1982"}, {"Right", "04.03.1982"},
+      {"1", "04.03.1"}, {"9", "04.03.19"}, {"9", "04.03.199"}, {"9", "04.03.1999"}, {"Tab", "04.03.1999"}},
+     {1999, 3, 4}},
+    // A year below the range shows as typed, then the range's first year.
+    {"dd.MM.yyyy", {1982, 1, 16}, 2,
+     {{"0", "16.01.0"}, {"0", "16.01.00"}, {"9", "16.01.009"}, {"9", "16.01.0099"}, {"Tab", "16.01.0100"}},
+     {100, 1, 16}},
+    // Backspace never leaves a part empty; a lone "0" month is shown as typed.
+    {"dd.MM.yyyy", {1982, 1, 16}, 0,
+     {{"Backspace", "16.01.1982"}, {"2", "2.01.1982"}, {"Backspace", "16.01.1982"}, {"2", "2.01.1982"},
+      {"1", "21.01.1982"}, {"0", "21.0.1982"}, {"Backspace", "21.01.1982"}, {"Left", "21.01.1982"},
+      {"Delete", "16.01.1982"}, {"Tab", "16.01.1982"}},
+     {1982, 1, 16}},
+    {"M/d/yyyy", {1982, 1, 16}, 0,
+     {{"2", "2/16/1982"}, {"/", "2/16/1982"}, {"2", "2/2/1982"}, {"9", "2/29/1982"}, {"/", "2/29/1982"},
+      {"2", "2/29/2"}, {"0", "2/29/20"}, {"2", "2/29/202"}, {"4", "2/29/2024"}, {"Tab", "2/29/2024"}},
+     {2024, 2, 29}},
+    // No 31 or 30 February: the month's last day, shown once committed.
+    {"M/d/yyyy", {1982, 1, 16}, 0,
+     {{"2", "2/16/1982"}, {"/", "2/16/1982"}, {"3", "2/3/1982"}, {"1", "2/31/1982"}, {"/", "2/31/1982"},
+      {"2", "2/31/2"}, {"0", "2/31/20"}, {"0", "2/31/200"}, {"3", "2/31/2003"}, {"Tab", "2/28/2003"}},
+     {2003, 2, 28}},
+    {"M/d/yyyy", {1982, 1, 16}, 0,
+     {{"2", "2/16/1982"}, {"/", "2/16/1982"}, {"3", "2/3/1982"}, {"0", "2/30/1982"}, {"/", "2/30/1982"},
+      {"2", "2/30/2"}, {"0", "2/30/20"}, {"2", "2/30/202"}, {"4", "2/30/2024"}, {"Tab", "2/29/2024"}},
+     {2024, 2, 29}},
+};
+
+// The first character and the length of the Part-th run of digits in Text.
+std::pair<int, int> PartRange(const QString& Text, int Part)
+{
+    int Start = 0;
+    for (int I = 0; I <= Part; ++I) {
+        while (Start < Text.size() && !Text.at(Start).isDigit())
+            ++Start;
+        if (I < Part) {
+            while (Start < Text.size() && Text.at(Start).isDigit())
+                ++Start;
+        }
+    }
+    int End = Start;
+    while (End < Text.size() && Text.at(End).isDigit())
+        ++End;
+    return {Start, End - Start};
+}
+
+void Press(const char* Key)
+{
+    static const std::map<std::string, Qt::Key> Named{{"Right", Qt::Key_Right}, {"Left", Qt::Key_Left},
+                                                      {"Tab", Qt::Key_Tab}, {"Backspace", Qt::Key_Backspace},
+                                                      {"Delete", Qt::Key_Delete}};
+    const auto Found = Named.find(Key);
+    if (Found != Named.end())
+        QTest::keyClick(QApplication::focusWidget(), Found->second);
+    else
+        QTest::keyClick(QApplication::focusWidget(), Key[0]);
+}
+
+}
+
+TEST_F(PickerInput, ADateTypedKeyByKeyIsKeptExactly)
+{
+    constexpr int BirthMsOfDay = 55275218;  // 15:21:15.218
+    TDateTimePicker* Birth = Window->DateTimePicker1;
+    int Rows = 0;
+    for (const TTypedRow& Row : TypedRows) {
+        if (Birth->displayFormat() != QLatin1String(Row.Pattern))
+            continue;
+        ++Rows;
+        OpenWindow();
+        Birth = Window->DateTimePicker1;
+        Birth->SetDate(EncodeDateTime(Row.Held, 0));
+        const auto [First, Count] = PartRange(Editor(Birth)->text(), Row.ClickedPart);
+        ClickText(Birth, First, Count);
+        std::string Keys;
+        for (const TKeyStep& Step : Row.Steps) {
+            Press(Step.Key);
+            Keys += std::string(Keys.empty() ? "" : " ") + Step.Key;
+            ASSERT_EQ(Editor(Birth)->text().toStdString(), Step.Shows) << "after " << Keys;
+        }
+        EXPECT_EQ(DateOf(Birth), QDate(Row.Expected.Year, Row.Expected.Month, Row.Expected.Day)) << Keys;
+        EXPECT_EQ(DecodeDateTime(Birth->Date()).MsOfDay, BirthMsOfDay) << "the time of day stays";
+
+        // "Расчитать" counts with the date the field shows.
+        QTest::mouseClick(Window->Button1, Qt::LeftButton);
+        const TDateTime Expected = EncodeDateTime(Row.Expected, BirthMsOfDay);
+        EXPECT_EQ(Window->Label1->Caption(), CalculateBiorhythms(Expected, Window->DateTimePicker2->Date()).DayCountText);
+    }
+    EXPECT_GT(Rows, 0) << "no row for " << Birth->displayFormat().toStdString();
 }

@@ -1,0 +1,550 @@
+#include "datefield.h"
+
+#include "typeddate.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace {
+
+constexpr int FirstYear = 100;
+constexpr int LastYear = 9999;
+
+std::u32string FromUtf8(std::string_view Text)
+{
+    std::u32string Result;
+    for (std::size_t Pos = 0; Pos < Text.size();) {
+        const auto Lead = static_cast<unsigned char>(Text[Pos]);
+        const std::size_t Length = Lead < 0x80 ? 1 : (Lead & 0xE0) == 0xC0 ? 2 : (Lead & 0xF0) == 0xE0 ? 3 : 4;
+        char32_t Value = Length == 1 ? Lead : Lead & (0x7F >> Length);
+        std::size_t I = 1;
+        for (; I < Length && Pos + I < Text.size() && (static_cast<unsigned char>(Text[Pos + I]) & 0xC0) == 0x80; ++I)
+            Value = (Value << 6) | (static_cast<unsigned char>(Text[Pos + I]) & 0x3F);
+        // Bytes that are no well-formed UTF-8 stand for themselves as U+FFFD.
+        Result += I == Length ? Value : U'\uFFFD';
+        Pos += I;
+    }
+    return Result;
+}
+
+std::string ToUtf8(std::u32string_view Text)
+{
+    std::string Result;
+    for (const char32_t C : Text) {
+        if (C < 0x80) {
+            Result += static_cast<char>(C);
+        } else if (C < 0x800) {
+            Result += static_cast<char>(0xC0 | (C >> 6));
+            Result += static_cast<char>(0x80 | (C & 0x3F));
+        } else if (C < 0x10000) {
+            Result += static_cast<char>(0xE0 | (C >> 12));
+            Result += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+            Result += static_cast<char>(0x80 | (C & 0x3F));
+        } else {
+            Result += static_cast<char>(0xF0 | (C >> 18));
+            Result += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
+            Result += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
+            Result += static_cast<char>(0x80 | (C & 0x3F));
+        }
+    }
+    return Result;
+}
+
+bool IsAsciiLetter(char32_t C)
+{
+    return (C >= U'a' && C <= U'z') || (C >= U'A' && C <= U'Z');
+}
+
+bool IsAsciiDigit(char32_t C)
+{
+    return C >= U'0' && C <= U'9';
+}
+
+bool IsBlank(char32_t C)
+{
+    return C == U' ' || C == 0x00A0 || C == 0x202F;
+}
+
+// Lower case for the scripts that month names are written in (Latin, Greek, Cyrillic).
+char32_t Fold(char32_t C)
+{
+    if ((C >= U'A' && C <= U'Z') || (C >= 0x00C0 && C <= 0x00DE && C != 0x00D7) || (C >= 0x0391 && C <= 0x03A9)
+        || (C >= 0x0410 && C <= 0x042F))
+        return C + 0x20;
+    if (C >= 0x0400 && C <= 0x040F)
+        return C + 0x50;
+    return C;
+}
+
+std::u32string Folded(std::u32string_view Text)
+{
+    std::u32string Result(Text);
+    std::transform(Result.begin(), Result.end(), Result.begin(), Fold);
+    return Result;
+}
+
+int DaysInMonth(int Year, int Month)
+{
+    const auto& Before = datetime_detail::DaysBeforeMonth[datetime_detail::IsLeapYear(Year)];
+    return Before[Month] - Before[Month - 1];
+}
+
+int Number(std::u32string_view Digits)
+{
+    int Value = 0;
+    for (const char32_t C : Digits)
+        Value = Value * 10 + static_cast<int>(C - U'0');
+    return Value;
+}
+
+std::u32string Padded(int Value, int Width)
+{
+    std::u32string Text;
+    for (const char C : std::to_string(Value))
+        Text += static_cast<char32_t>(C);
+    if (static_cast<int>(Text.size()) < Width)
+        Text.insert(0, static_cast<std::size_t>(Width) - Text.size(), U'0');
+    return Text;
+}
+
+int MaxValue(TDatePart Kind)
+{
+    return Kind == dpDay ? 31 : Kind == dpMonth ? 12 : LastYear;
+}
+
+std::size_t MaxDigits(TDatePart Kind)
+{
+    return Kind == dpYear ? 4 : 2;
+}
+
+int DateValue(TCalendarDate Date, TDatePart Kind)
+{
+    return Kind == dpDay ? Date.Day : Kind == dpMonth ? Date.Month : Date.Year;
+}
+
+// Day, month and year each in their range, the day within its month.
+TCalendarDate Settled(int Day, int Month, int Year)
+{
+    Year = std::clamp(Year, FirstYear, LastYear);
+    Month = std::clamp(Month, 1, 12);
+    return {Year, Month, std::clamp(Day, 1, DaysInMonth(Year, Month))};
+}
+
+// The numeric format of the pattern's order and separator.
+TDateFieldFormat NumericFormat(std::string_view Pattern)
+{
+    const TFormatSettings Settings = FormatSettingsFromPatterns(Pattern, "", "", "");
+    TDateFieldFormat Format;
+    Format.Parts = Settings.DateOrder == doDMY ? std::array{dpDay, dpMonth, dpYear}
+                 : Settings.DateOrder == doMDY ? std::array{dpMonth, dpDay, dpYear}
+                                               : std::array{dpYear, dpMonth, dpDay};
+    for (int I = 0; I < 3; ++I)
+        Format.Widths[I] = Format.Parts[I] == dpYear ? 4 : 2;
+    const std::u32string Separator(1, Settings.DateSeparator);
+    Format.Literals = {U"", Separator, Separator, U""};
+    return Format;
+}
+
+} // namespace
+
+std::string TDateFieldFormat::Pattern() const
+{
+    std::string Result;
+    const auto AddLiteral = [&Result](std::u32string_view Text) {
+        bool Quoted = false;
+        for (const char32_t C : Text) {
+            if (C == U'\'') {
+                Result += "''";
+                continue;
+            }
+            if (IsAsciiLetter(C) != Quoted) {
+                Result += '\'';
+                Quoted = !Quoted;
+            }
+            Result += ToUtf8(std::u32string_view(&C, 1));
+        }
+        if (Quoted)
+            Result += '\'';
+    };
+    for (int I = 0; I < 3; ++I) {
+        AddLiteral(Literals[I]);
+        const int Width = Widths[I];
+        Result += Parts[I] == dpYear ? "yyyy"
+                : Parts[I] == dpMonth ? (Width == 0 ? "MMM" : std::string(Width, 'M'))
+                                      : std::string(Width, 'd');
+    }
+    AddLiteral(Literals[3]);
+    return Result;
+}
+
+bool TDateFieldFormat::IsSeparator(char32_t C) const
+{
+    if (IsAsciiLetter(C) || IsAsciiDigit(C))
+        return false;
+    for (int I = 1; I <= 2; ++I) {
+        for (const char32_t L : Literals[I]) {
+            if (L == C || (IsBlank(L) && IsBlank(C)))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool TDateFieldFormat::HasMonthNames() const
+{
+    return std::find(Widths.begin(), Widths.end(), 0) != Widths.end();
+}
+
+TDateFieldFormat DateFieldFormat(std::string_view Pattern, const std::array<std::u32string, 12>& MonthNames)
+{
+    const std::u32string Text = FromUtf8(Pattern);
+    TDateFieldFormat Format;
+    Format.MonthNames = MonthNames;
+    std::array<bool, 3> Seen{};
+    int Count = 0;
+    bool Readable = true;
+    std::u32string Literal;
+    for (std::size_t I = 0; I < Text.size() && Readable;) {
+        const char32_t C = Text[I];
+        if (C == U'\'') {
+            // Quoted text, in which '' stands for one quote, as does '' outside.
+            if (I + 1 < Text.size() && Text[I + 1] == U'\'') {
+                Literal += U'\'';
+                I += 2;
+                continue;
+            }
+            for (++I; I < Text.size(); ++I) {
+                if (Text[I] == U'\'' && I + 1 < Text.size() && Text[I + 1] == U'\'')
+                    Literal += Text[++I];
+                else if (Text[I] == U'\'')
+                    break;
+                else
+                    Literal += Text[I];
+            }
+            ++I;
+            continue;
+        }
+        if (C != U'd' && C != U'M' && C != U'y') {
+            Readable = !IsAsciiLetter(C);
+            Literal += C;
+            ++I;
+            continue;
+        }
+        std::size_t Run = 1;
+        while (I + Run < Text.size() && Text[I + Run] == C)
+            ++Run;
+        I += Run;
+        const TDatePart Kind = C == U'd' ? dpDay : C == U'M' ? dpMonth : dpYear;
+        if (Count == 3 || Seen[Kind] || (Kind == dpDay && Run > 2) || (Kind == dpMonth && Run > 4)) {
+            Readable = false;
+            break;
+        }
+        Seen[Kind] = true;
+        Format.Literals[Count] = Literal;
+        Literal.clear();
+        Format.Parts[Count] = Kind;
+        Format.Widths[Count] = Kind == dpYear ? 4 : Run > 2 ? 0 : static_cast<int>(Run);
+        ++Count;
+    }
+    if (!Readable || Count != 3) {
+        TDateFieldFormat Numeric = NumericFormat(Pattern);
+        Numeric.MonthNames = MonthNames;
+        return Numeric;
+    }
+    Format.Literals[3] = Literal;
+    return Format;
+}
+
+std::string MonthNamesAsNumbers(std::string_view Text, const TDateFieldFormat& Format)
+{
+    if (!Format.HasMonthNames())
+        return std::string(Text);
+    const std::u32string Typed = Folded(FromUtf8(Text));
+    const auto IsWordPart = [](char32_t C) { return IsAsciiLetter(C) || (C >= 0xC0 && !IsBlank(C)); };
+    for (std::size_t Start = 0; Start < Typed.size(); ++Start) {
+        if (Start > 0 && IsWordPart(Typed[Start - 1]))
+            continue;
+        for (int Month = 0; Month < 12; ++Month) {
+            const std::u32string Name = Folded(Format.MonthNames[Month]);
+            const std::size_t End = Start + Name.size();
+            if (Name.empty() || Typed.compare(Start, Name.size(), Name) != 0
+                || (End < Typed.size() && IsWordPart(Typed[End])))
+                continue;
+            const std::u32string Original = FromUtf8(Text);
+            return ToUtf8(Original.substr(0, Start)) + std::to_string(Month + 1) + ToUtf8(Original.substr(End));
+        }
+    }
+    return std::string(Text);
+}
+
+TDateField::TDateField(TDateFieldFormat Format, TCalendarDate Held, int CurrentYear)
+    : FFormat(std::move(Format))
+    , FHeld(Held)
+    , FCurrentYear(CurrentYear)
+{
+}
+
+int TDateField::ShownValue(int Part) const
+{
+    return FParts[Part].Typed ? FParts[Part].Value : DateValue(FHeld, Kind(Part));
+}
+
+std::u32string TDateField::PartText(int Part) const
+{
+    const bool Digits = !FTyping.empty() && IsAsciiDigit(FTyping.front());
+    if (Part == FSelected && Digits)
+        return FTyping;
+    const int Value = ShownValue(Part);
+    const int Width = FFormat.Widths[Part];
+    if (Width == 0 && Value >= 1 && Value <= 12)
+        return FFormat.MonthNames[Value - 1];
+    return Padded(Value, Width);
+}
+
+std::u32string TDateField::Text() const
+{
+    std::u32string Text = FFormat.Literals[0];
+    for (int I = 0; I < 3; ++I)
+        Text += PartText(I) + FFormat.Literals[I + 1];
+    return Text;
+}
+
+int TDateField::SelectionStart() const
+{
+    std::size_t Start = FFormat.Literals[0].size();
+    for (int I = 0; I < FSelected; ++I)
+        Start += PartText(I).size() + FFormat.Literals[I + 1].size();
+    return static_cast<int>(Start);
+}
+
+int TDateField::SelectionLength() const
+{
+    return static_cast<int>(PartText(FSelected).size());
+}
+
+int TDateField::PartAt(int Position) const
+{
+    int Best = 0;
+    int BestDistance = -1;
+    int Start = static_cast<int>(FFormat.Literals[0].size());
+    for (int I = 0; I < 3; ++I) {
+        const int End = Start + static_cast<int>(PartText(I).size());
+        const int Distance = Position < Start ? Start - Position : Position > End ? Position - End : 0;
+        if (BestDistance < 0 || Distance < BestDistance) {
+            Best = I;
+            BestDistance = Distance;
+        }
+        Start = End + static_cast<int>(FFormat.Literals[I + 1].size());
+    }
+    return Best;
+}
+
+void TDateField::Hold(TCalendarDate Date)
+{
+    FHeld = Date;
+    FParts = {};
+    FTyping.clear();
+    FNameTyped.clear();
+    FMovedOn = false;
+    FFilled = false;
+}
+
+bool TDateField::IsEditing() const
+{
+    return !FTyping.empty() || std::any_of(FParts.begin(), FParts.end(), [](const TPart& P) { return P.Typed; });
+}
+
+// The digits typed into the selected part become its value; a year of one or
+// two digits is placed as in free text.
+void TDateField::Finish()
+{
+    if (FTyping.empty())
+        return;
+    if (IsAsciiDigit(FTyping.front())) {
+        const int Value = Number(FTyping);
+        const int Digits = static_cast<int>(FTyping.size());
+        FParts[FSelected] = {
+            true, Kind(FSelected) == dpYear ? static_cast<int>(TypedYear(Value, Digits, FCurrentYear)) : Value};
+    }
+    FTyping.clear();
+}
+
+void TDateField::MoveTo(int Part)
+{
+    Finish();
+    FSelected = Part;
+    FNameTyped.clear();
+    FMovedOn = false;
+    FFilled = false;
+}
+
+// On to the part after the selected one; false, and the last part filled, when there is none.
+bool TDateField::StartNext()
+{
+    Finish();
+    if (FSelected == 2) {
+        FFilled = true;
+        return false;
+    }
+    ++FSelected;
+    return true;
+}
+
+bool TDateField::Digit(int Value)
+{
+    if (FFilled || Value < 0 || Value > 9)
+        return false;
+    FNameTyped.clear();
+    if (!FTyping.empty() && !IsAsciiDigit(FTyping.front()) && !StartNext())
+        return false;
+    const TDatePart Part = Kind(FSelected);
+    // A digit that cannot extend the number typed so far ends it and begins the next part.
+    if (!FTyping.empty() && Number(FTyping) * 10 + Value > MaxValue(Part)) {
+        if (!StartNext())
+            return false;
+        return Digit(Value);
+    }
+    FTyping += static_cast<char32_t>(U'0' + Value);
+    FMovedOn = false;
+    if (FTyping.size() == MaxDigits(Part) || Number(FTyping) * 10 > MaxValue(Part)) {
+        StartNext();
+        FMovedOn = true;
+    }
+    return true;
+}
+
+bool TDateField::Separator()
+{
+    if (FFilled)
+        return false;
+    FNameTyped.clear();
+    if (!FTyping.empty()) {
+        StartNext();
+    } else if (FMovedOn) {
+        FMovedOn = false;
+    } else if (FSelected < 2) {
+        ++FSelected;
+    }
+    return true;
+}
+
+bool TDateField::Letter(char32_t C)
+{
+    // The rest of a name that has already chosen its month.
+    if (FMovedOn && !FNameTyped.empty()) {
+        const std::u32string Longer = FNameTyped + Fold(C);
+        if (Folded(FFormat.MonthNames[FNameMonth - 1]).starts_with(Longer)) {
+            FNameTyped = Longer;
+            return true;
+        }
+    }
+    if (FFormat.Widths[FSelected] != 0 || FFilled)
+        return false;
+    const auto Matches = [this](const std::u32string& Prefix) {
+        std::array<int, 12> Found{};
+        int Count = 0;
+        for (int Month = 0; Month < 12; ++Month) {
+            if (Folded(FFormat.MonthNames[Month]).starts_with(Prefix))
+                Found[Count++] = Month + 1;
+        }
+        return std::pair{Found, Count};
+    };
+    const bool Letters = !FTyping.empty() && !IsAsciiDigit(FTyping.front());
+    std::u32string Prefix = (Letters ? FTyping : std::u32string()) + Fold(C);
+    auto [Found, Count] = Matches(Prefix);
+    if (Count == 0 && Letters) {
+        Prefix = std::u32string(1, Fold(C));
+        std::tie(Found, Count) = Matches(Prefix);
+    }
+    if (Count == 0)
+        return false;
+    FTyping = Prefix;
+    FParts[FSelected] = {true, Found[0]};
+    FMovedOn = false;
+    // A beginning that names one month only is that month.
+    if (Count == 1) {
+        StartNext();
+        FMovedOn = true;
+        FNameTyped = Prefix;
+        FNameMonth = Found[0];
+    }
+    return true;
+}
+
+void TDateField::Left()
+{
+    MoveTo(std::max(FSelected - 1, 0));
+}
+
+void TDateField::Right()
+{
+    if (FMovedOn && FTyping.empty()) {
+        FMovedOn = false;
+        return;
+    }
+    MoveTo(std::min(FSelected + 1, 2));
+}
+
+void TDateField::Home()
+{
+    MoveTo(0);
+}
+
+void TDateField::End()
+{
+    MoveTo(2);
+}
+
+void TDateField::Select(int Part)
+{
+    MoveTo(std::clamp(Part, 0, 2));
+}
+
+void TDateField::Backspace()
+{
+    if (!FTyping.empty() && IsAsciiDigit(FTyping.front())) {
+        FTyping.pop_back();
+        return;
+    }
+    Delete();
+}
+
+void TDateField::Delete()
+{
+    FTyping.clear();
+    FNameTyped.clear();
+    FParts[FSelected] = {};
+    FMovedOn = false;
+    FFilled = false;
+}
+
+TCalendarDate TDateField::Step(int Delta)
+{
+    TCalendarDate Date = Commit();
+    switch (Kind(FSelected)) {
+    case dpDay: {
+        const int Days = DaysInMonth(Date.Year, Date.Month);
+        Date.Day = ((Date.Day - 1 + Delta) % Days + Days) % Days + 1;
+        break;
+    }
+    case dpMonth:
+        Date = Settled(Date.Day, ((Date.Month - 1 + Delta) % 12 + 12) % 12 + 1, Date.Year);
+        break;
+    case dpYear:
+        Date = Settled(Date.Day, Date.Month, std::clamp(Date.Year + Delta, FirstYear, LastYear));
+        break;
+    }
+    Hold(Date);
+    return Date;
+}
+
+TCalendarDate TDateField::Commit()
+{
+    Finish();
+    std::array<int, 3> Values{};
+    for (int I = 0; I < 3; ++I)
+        Values[Kind(I)] = ShownValue(I);
+    const TCalendarDate Date = Settled(Values[dpDay], Values[dpMonth], Values[dpYear]);
+    Hold(Date);
+    return Date;
+}

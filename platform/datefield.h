@@ -1,0 +1,128 @@
+#pragma once
+// The editing of a date field, apart from any toolkit: the three parts of a
+// short date as the user types them, the part selected, and one function per
+// key. A date typed in full is kept exactly, whatever the field held before:
+// the parts are judged together, only when the entry is committed, never one
+// by one against the old date.
+
+#include "datetime.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+enum TDatePart { dpDay, dpMonth, dpYear };
+
+// How a field shows its date: the parts in their order, each with its width,
+// and the texts around and between them (code points).
+struct TDateFieldFormat {
+    std::array<TDatePart, 3> Parts{dpDay, dpMonth, dpYear};
+    // Digits a number is padded to (d: 1, dd: 2, yyyy: 4); 0 for a month shown by name.
+    std::array<int, 3> Widths{2, 2, 4};
+    // Before the first part, between the first and second, the second and third, after the third.
+    std::array<std::u32string, 4> Literals{U"", U".", U".", U""};
+    // The abbreviated month names, January first; used where a width is 0.
+    std::array<std::u32string, 12> MonthNames;
+
+    // The pattern in Qt's notation that shows the same text ("dd.MM.yyyy").
+    std::string Pattern() const;
+    // Whether the character typed moves on from a part: one of the pattern's
+    // own characters that is no letter or digit.
+    bool IsSeparator(char32_t C) const;
+    bool HasMonthNames() const;
+};
+
+// The format of a short date pattern in Qt's notation, its year always shown
+// with four digits. A pattern that does not show each of day, month and year
+// once as numbers or a month name (a weekday, an era) gives the numeric
+// pattern of the same order and separator instead.
+TDateFieldFormat DateFieldFormat(std::string_view Pattern, const std::array<std::u32string, 12>& MonthNames);
+
+// Text typed as free text with the field's own month names replaced by their
+// numbers ("22 Dec 2026" -> "22 12 2026"), so the regional conversion, which
+// reads numbers only, takes the text that the field shows. UTF-8 in and out.
+std::string MonthNamesAsNumbers(std::string_view Text, const TDateFieldFormat& Format);
+
+class TDateField {
+public:
+    // CurrentYear places a year typed with one or two digits, as in free text.
+    TDateField(TDateFieldFormat Format, TCalendarDate Held, int CurrentYear);
+
+    const TDateFieldFormat& Format() const { return FFormat; }
+    // The text shown and the selected part's place in it, in code points.
+    std::u32string Text() const;
+    int SelectionStart() const;
+    int SelectionLength() const;
+    int Selected() const { return FSelected; }
+    // The part shown at a position of the text, or the nearest one.
+    int PartAt(int Position) const;
+
+    // The date held: the last committed one. Hold drops what was typed.
+    TCalendarDate Held() const { return FHeld; }
+    void Hold(TCalendarDate Date);
+    // Whether something typed has not been committed yet.
+    bool IsEditing() const;
+
+    // Characters typed; each returns whether the field took it, so that text
+    // not taken can go on elsewhere (as free text).
+    // A digit fills the selected part, which moves on once it is full or no
+    // further digit could extend it (4 in a day, 2 in a month); a digit that
+    // cannot extend the number typed so far begins the next part. Once the
+    // last part is filled, digits are not taken until a part is selected again.
+    bool Digit(int Value);
+    // The separator ends the part being typed and moves on; just after a part
+    // moved on by itself it only confirms that move. It never leaves the field.
+    bool Separator();
+    // A letter in a month shown by name: the months are chosen by their name's
+    // beginning, and a beginning that names one month only moves on.
+    bool Letter(char32_t C);
+    void Left();
+    // Right just after a part moved on by itself only confirms that move.
+    void Right();
+    void Home();
+    void End();
+    // A click on a part (or Tab into the field): the part is selected, digits replace it.
+    void Select(int Part);
+    // Backspace takes back the last digit being typed into the selected part;
+    // Delete, or Backspace when no digit is being typed there, shows the
+    // part's held value again.
+    void Backspace();
+    void Delete();
+    // Up (+1), Down (-1) and the wheel: the date shown is committed, then its
+    // selected part stepped. Day and month wrap round within their range and
+    // leave the other parts alone; the year stops at 100 and 9999; a day past
+    // the end of the new month becomes its last day.
+    TCalendarDate Step(int Delta);
+    // The date shown becomes the date held. A combination that does not exist
+    // is settled part by part: a year into 100..9999, a month into 1..12, then
+    // a day into 1..the last day of that month (31.02.2003 -> 28.02.2003).
+    TCalendarDate Commit();
+
+private:
+    struct TPart {
+        bool Typed = false;  // a value typed into it since the last commit
+        int Value = 0;
+    };
+
+    TDatePart Kind(int Part) const { return FFormat.Parts[Part]; }
+    int ShownValue(int Part) const;
+    std::u32string PartText(int Part) const;
+    void Finish();
+    void MoveTo(int Part);
+    bool StartNext();
+
+    TDateFieldFormat FFormat;
+    TCalendarDate FHeld;
+    int FCurrentYear;
+    std::array<TPart, 3> FParts{};
+    int FSelected = 0;
+    // The digits or letters typed into the selected part so far.
+    std::u32string FTyping;
+    // The last key filled a part and moved on: a separator next only confirms that.
+    bool FMovedOn = false;
+    // The letters of a month name that moved on: more of its name is taken too.
+    std::u32string FNameTyped;
+    int FNameMonth = 0;
+    // The last part is filled: digits typed on past the date are not for it.
+    bool FFilled = false;
+};
