@@ -10,11 +10,11 @@ packages_for() {
   case "$1" in
     build) echo "cmake make g++ pkg-config qt6-base-dev libgl-dev libx11-dev libfontconfig-dev fonts-wine" ;;
     run)   echo "fonts-wine qt6-wayland" ;;
-    test)  echo "libgtest-dev libgmock-dev xvfb xdotool x11-utils locales xauth dbus-x11 weston qt6-wayland" ;;
+    test)  echo "libgtest-dev libgmock-dev xvfb xdotool xclip x11-utils locales xauth dbus-x11 weston qt6-wayland" ;;
     fuzz)  echo "clang libclang-rt-14-dev" ;;
     bench) echo "libbenchmark-dev xvfb xdotool x11-utils time libxtst-dev dbus-daemon at-spi2-core" ;;
     package) echo "dpkg-dev file desktop-file-utils appstream appstream-compose lintian" ;;
-    long)  echo "xvfb xdotool openbox valgrind python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus dbus-daemon" ;;
+    long)  echo "xvfb xdotool xclip openbox valgrind python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus dbus-daemon" ;;
     *) echo "deps.sh: unknown group '$1'" >&2; exit 2 ;;
   esac
 }
@@ -23,7 +23,7 @@ purpose_of() {
   case "$1" in
     build) echo "to build the program" ;;
     run) echo "to run it (its window font; Qt's Wayland support)" ;;
-    test) echo "for the tests (GoogleTest, a private X server and input, weston)" ;;
+    test) echo "for the tests (GoogleTest, a private X server, input and clipboard, weston)" ;;
     fuzz) echo "for the fuzz target (clang's libFuzzer)" ;;
     bench) echo "for the benchmarks" ;;
     package) echo "to build and check the Debian package" ;;
