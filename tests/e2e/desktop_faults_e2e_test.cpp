@@ -269,6 +269,16 @@ struct TerminationSignal {
 
 const TerminationSignal kTerminationSignals[] = {{"Sigterm", SIGTERM}, {"Sigint", SIGINT}, {"Sighup", SIGHUP}};
 
+void PrintTo(const HostileStart& start, std::ostream* out)
+{
+    *out << start.name;
+}
+
+void PrintTo(const TerminationSignal& signal, std::ostream* out)
+{
+    *out << signal.name;
+}
+
 class OnAHostileStart : public testing::TestWithParam<std::tuple<HostileStart, TerminationSignal>> {};
 
 // A bus or display that never answers holds the window up for a moment at
@@ -343,6 +353,11 @@ const RuntimeDirectoryCase kRuntimeDirectories[] = {
     {"NotADirectory", "/tmp/home/file"},
 };
 
+void PrintTo(const RuntimeDirectoryCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class WithoutARuntimeDirectory : public testing::TestWithParam<RuntimeDirectoryCase> {};
 
 // On a /tmp of its own, empty but for the home, the program runs, ends, and
@@ -400,30 +415,31 @@ TEST(UnderAMemoryLimit, TheProgramSaysWhatFailedOrRuns)
     e2e::VirtualDisplay display;
     const e2e::TemporaryDirectory home;
     int pluginFailures = 0;
-    for (int limit = 60000; limit <= 120000; limit += 5000) {
+    for (int limit = 70000; limit <= 100000; limit += 2500) {
         SCOPED_TRACE(testing::Message() << "ulimit -v " << limit);
         e2e::ChildProcess program(
             "/bin/sh",
             e2e::programEnvironment({.display = display.name(), .locale = "ru_RU.UTF-8", .home = home.path()}),
             {"-c", "ulimit -v " + std::to_string(limit) + "; exec \"$0\"", BIO_PROGRAM});
-        std::optional<int> status = program.waitForExit(2s);
+        std::optional<int> status = program.waitForExit(1s);
+        const char* outcome = "ran, ended by SIGTERM";
         if (!status) {
             ::kill(program.pid(), SIGTERM);
             status = program.waitForExit(1s);
             ASSERT_TRUE(status) << "still running 1 s after SIGTERM";
             EXPECT_EQ(e2e::describeWaitStatus(*status), "exit code 0") << program.output();
-            continue;
-        }
-        const std::string output = program.output();
-        EXPECT_EQ(output.find("cannot open the display"), std::string::npos) << output;
-        // The dynamic loader itself may find too little memory to start the program at all.
-        if (output.find("error while loading shared libraries") != std::string::npos)
-            continue;
-        EXPECT_EQ(e2e::describeWaitStatus(*status), "exit code 1") << output;
-        if (output.rfind("biorhythms: cannot load the window system's plugin: ", 0) == 0)
+        } else if (const std::string output = program.output();
+                   output.find("error while loading shared libraries") != std::string::npos) {
+            // The dynamic loader itself found too little memory to start the program.
+            outcome = "not started";
+        } else {
+            EXPECT_EQ(output.find("cannot open the display"), std::string::npos) << output;
+            EXPECT_EQ(e2e::describeWaitStatus(*status), "exit code 1") << output;
+            EXPECT_EQ(output.rfind("biorhythms: cannot load the window system's plugin: ", 0), 0U) << output;
+            outcome = "plugin not loaded";
             ++pluginFailures;
-        else
-            ADD_FAILURE() << "unexpected output: " << output;
+        }
+        std::cout << "[ figures  ] ulimit -v " << limit << ": " << outcome << "\n";
     }
     EXPECT_GT(pluginFailures, 0) << "no limit made the X11 plugin fail to load";
 }
