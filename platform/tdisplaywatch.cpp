@@ -25,7 +25,9 @@ std::string OpeningSettings;
 QtMessageHandler Previous = nullptr;
 bool Opening = false;
 std::mutex HeldMutex;
-std::vector<THeldMessage> Held;
+// Never destroyed: Qt still reports (unloading its libraries) after this
+// file's other objects are gone, when the program ends while opening.
+std::vector<THeldMessage>& Held = *new std::vector<THeldMessage>;
 
 // The settings that chose the display: "DISPLAY=:98", "QT_QPA_PLATFORM=xcb,
 // DISPLAY is not set".
