@@ -400,11 +400,16 @@ TEST_P(WithoutARuntimeDirectory, CreatesNothing)
     if (*GetParam().runtime)
         more.push_back("XDG_RUNTIME_DIR=" + root + GetParam().runtime);
     // The program reaches the X server through its abstract socket, which a
-    // private /tmp leaves in place.
+    // private /tmp leaves in place; the program itself, should it lie in
+    // /tmp, is started from its folder, entered before /tmp is covered.
     const std::string script =
-        "if [ \"$1\" = /tmp ]; then mount -t tmpfs -o mode=1777 tmpfs /tmp || exit 99; fi\n"
+        "program=\"$0\"\n"
+        "if [ \"$1\" = /tmp ]; then\n"
+        "  cd \"$(dirname \"$0\")\" && program=\"./$(basename \"$0\")\" || exit 99\n"
+        "  mount -t tmpfs -o mode=1777 tmpfs /tmp || exit 99\n"
+        "fi\n"
         "mkdir \"$1/home\" && touch \"$1/home/file\" || exit 99\n"
-        "\"$0\" & echo \"pid $!\"\n"
+        "\"$program\" & echo \"pid $!\"\n"
         "wait $!; echo \"status $?\"\n"
         "find \"$1\" -mindepth 1 ! -path \"$1/home\" ! -path \"$1/home/file\" -printf 'created %p\\n'\n";
     std::vector<std::string> arguments(shell->begin() + 1, shell->end());
