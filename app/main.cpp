@@ -1,8 +1,10 @@
 #include "biorhythm.h"
 #include "datetime.h"
 #include "regional.h"
+#include "standardstreams.h"
 #include "tapplication.h"
 #include "tdisplaywatch.h"
+#include "terminationsignals.h"
 #include "unit1.h"
 
 #include <QGuiApplication>
@@ -63,6 +65,8 @@ void EndBeforeWaylandTeardown(int ExitCode)
 
 int main(int, char** Argv)
 {
+    OpenStandardStreams();
+    EndOnTerminationSignals();
     if (!HasDisplay()) {
         std::fputs("biorhythms: no display to open the window on (DISPLAY is not set)\n", stderr);
         return 1;

@@ -2,9 +2,13 @@
 
 #include "applicationicon.h"
 #include "depthrefusal.h"
+#include "legacywindowname.h"
 #include "qtscaling.h"
 #include "rules.h"
+#include "runtimedirectory.h"
+#include "sessionbus.h"
 #include "tclosekey.h"
+#include "terminationsignals.h"
 #include "tform.h"
 #include "tinputlock.h"
 
@@ -16,52 +20,21 @@
 #include <QSocketNotifier>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTextBoundaryFinder>
 
-#include <csignal>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 TApplication* Application = nullptr;
 
 namespace {
 
+// Where a termination signal asks the message loop to end.
 int SignalPipe[2] = {-1, -1};
-volatile std::sig_atomic_t TerminationRequested = 0;
-
-// The first request ends the program in order, through the message loop. A
-// second one finds the loop still not there (a call that does not return, or
-// a shut-down that does not finish) and ends the process at once, as the
-// signal does by default.
-void OnTerminationSignal(int Signal)
-{
-    if (TerminationRequested) {
-        ::signal(Signal, SIG_DFL);
-        ::raise(Signal);
-        return;
-    }
-    TerminationRequested = 1;
-    const char Byte = 1;
-    [[maybe_unused]] const auto Written = ::write(SignalPipe[1], &Byte, 1);
-}
-
-// Without a session bus, D-Bus would start one for the accessibility layer: a
-// daemon that outlives the program and a file under HOME, and a wait for both.
-// A screen reader needs the desktop session's bus anyway, so where no bus is
-// given (neither in the environment nor at its standard place) none is used.
-void UseOnlyAGivenSessionBus()
-{
-    if (std::getenv("DBUS_SESSION_BUS_ADDRESS"))
-        return;
-    const char* Runtime = std::getenv("XDG_RUNTIME_DIR");
-    struct stat Bus = {};
-    if (Runtime && *Runtime && ::stat((std::string(Runtime) + "/bus").c_str(), &Bus) == 0 && S_ISSOCK(Bus.st_mode))
-        return;
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-}
 
 const char* PrepareQt(const char* ProgramName)
 {
@@ -69,19 +42,56 @@ const char* PrepareQt(const char* ProgramName)
     return ProgramName;
 }
 
+// Text with a chance to break the line between any two characters of a word
+// wider than Widest: the box wraps its lines only between words, and cuts a
+// longer word off at its right edge, where the rest of the message would go.
+QString WithBreaksInLongWords(const QString& Text, const QFontMetrics& Metrics, int Widest)
+{
+    QString Broken;
+    qsizetype Start = 0;
+    while (Start < Text.size()) {
+        qsizetype End = Start;
+        while (End < Text.size() && !Text[End].isSpace())
+            ++End;
+        while (End < Text.size() && Text[End].isSpace())
+            ++End;
+        const QString Word = Text.mid(Start, End - Start);
+        if (Metrics.horizontalAdvance(Word) <= Widest) {
+            Broken += Word;
+        } else {
+            QTextBoundaryFinder Characters(QTextBoundaryFinder::Grapheme, Word);
+            qsizetype From = 0;
+            for (qsizetype To = Characters.toNextBoundary(); To > 0; To = Characters.toNextBoundary()) {
+                Broken += Word.mid(From, To - From);
+                if (To < Word.size())
+                    Broken += QChar(0x200B);
+                From = To;
+            }
+        }
+        Start = End;
+    }
+    return Broken;
+}
+
 // The error box's text as shown. The part of a message between its first and
 // last apostrophe is someone's text, typically what the user typed: it is
 // isolated, so that its direction and its bidirectional controls cannot
 // reorder the words around it, and cut short in the middle to a few lines'
-// worth of the screen's width, so that the box fits on the screen.
+// worth of the screen's width, so that the box fits on the screen; its
+// lines break inside words too long for one, so that the ellipsis, the end
+// of the text and the rest of the message stay in sight.
 QString DisplayedMessage(const QString& Message, const QFontMetrics& Metrics, int ScreenWidth)
 {
     const qsizetype Open = Message.indexOf(u'\'');
     const qsizetype Close = Message.lastIndexOf(u'\'');
     if (Open < 0 || Close <= Open)
         return Message;
-    const QString Quoted = Metrics.elidedText(Message.mid(Open + 1, Close - Open - 1), Qt::ElideMiddle,
-                                              4 * ScreenWidth);
+    // Well under the narrowest line the box gives its text, half the screen
+    // less its icon and margins.
+    const int WidestWord = std::min(ScreenWidth / 4, 200);
+    const QString Quoted = WithBreaksInLongWords(
+        Metrics.elidedText(Message.mid(Open + 1, Close - Open - 1), Qt::ElideMiddle, 4 * ScreenWidth), Metrics,
+        WidestWord);
     // Balanced, the isolate ends where the quoted text does: an isolate closing
     // that it never opened is dropped, one that it leaves open is closed, and
     // a paragraph break, which would end every isolate, becomes a blank.
@@ -117,7 +127,8 @@ detail::TApplicationArguments::TApplicationArguments(const char* ProgramName)
     : Name(PrepareQt(ProgramName ? ProgramName : ""))
 {
     Argv[0] = Name.data();
-    UseOnlyAGivenSessionBus();
+    UseSessionBusOnlyIfItAnswers();
+    KeepQtFromMakingARuntimeDirectory();
 }
 
 TApplication::TApplication(const char* ProgramName)
@@ -156,21 +167,13 @@ TApplication::TApplication(const char* ProgramName)
             }
             Terminate();
         });
-        struct sigaction Action = {};
-        Action.sa_handler = OnTerminationSignal;
-        sigemptyset(&Action.sa_mask);
-        Action.sa_flags = SA_RESTART;
-        for (int Signal : {SIGTERM, SIGINT, SIGHUP})
-            ::sigaction(Signal, &Action, nullptr);
     }
+    installEventFilter(new TLegacyWindowNames(this));
 }
 
 TApplication::~TApplication()
 {
-    struct sigaction Action = {};
-    Action.sa_handler = SIG_DFL;
-    for (int Signal : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(Signal, &Action, nullptr);
+    SendTerminationSignalsTo(-1);
     delete FSignalNotifier;
     FSignalNotifier = nullptr;
     for (int& Fd : SignalPipe) {
@@ -200,7 +203,9 @@ int TApplication::Run()
         FMainForm->show();
         FMainForm->activateWindow();
     }
+    SendTerminationSignalsTo(SignalPipe[1]);
     exec();
+    SendTerminationSignalsTo(-1);
     return 0;
 }
 

@@ -1,8 +1,10 @@
 #include "tdisplaywatch.h"
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QtGlobal>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -23,7 +25,9 @@ std::string OpeningSettings;
 QtMessageHandler Previous = nullptr;
 bool Opening = false;
 std::mutex HeldMutex;
-std::vector<THeldMessage> Held;
+// Never destroyed: Qt still reports (unloading its libraries) after this
+// file's other objects are gone, when the program ends while opening.
+std::vector<THeldMessage>& Held = *new std::vector<THeldMessage>;
 
 // The settings that chose the display: "DISPLAY=:98", "QT_QPA_PLATFORM=xcb,
 // DISPLAY is not set".
@@ -50,6 +54,26 @@ bool IsDisplayGone(const QString& Text)
         || Text.startsWith(QLatin1String("The Wayland connection broke"));
 }
 
+// Qt's library loader says why a plugin could not be loaded only in its
+// debug lines, which are held while the display is being opened.
+constexpr const char* LibraryCategory = "qt.core.library";
+constexpr QLatin1String CannotLoad(" cannot load: ");
+
+bool IsLibraryDebugLine(const THeldMessage& Message)
+{
+    return Message.Type == QtDebugMsg && Message.Category == LibraryCategory;
+}
+
+// Why the window system's plugin could not be loaded, if it could not.
+QString PluginLoadFailure()
+{
+    for (const THeldMessage& Message : Held) {
+        if (const qsizetype At = Message.Text.indexOf(CannotLoad); IsLibraryDebugLine(Message) && At >= 0)
+            return Message.Text.mid(At + CannotLoad.size());
+    }
+    return {};
+}
+
 void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Text)
 {
     {
@@ -57,7 +81,11 @@ void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
         if (Opening) {
             // Qt's own lines (the plugin it could not load, reinstalling) would only mislead.
             if (Type == QtFatalMsg) {
-                std::fprintf(stderr, "%s: cannot open the display (%s)\n", Program, OpeningSettings.c_str());
+                if (const QString Failure = PluginLoadFailure(); !Failure.isEmpty())
+                    std::fprintf(stderr, "%s: cannot load the window system's plugin: %s\n", Program,
+                                 Failure.toLocal8Bit().constData());
+                else
+                    std::fprintf(stderr, "%s: cannot open the display (%s)\n", Program, OpeningSettings.c_str());
                 std::_Exit(1);
             }
             Held.push_back({Type, Context.category ? Context.category : "", Text});
@@ -79,15 +107,20 @@ TDisplayWatch::TDisplayWatch(const char* ProgramName)
     // Read before the program picks a window system of its own: the line names
     // what the user's environment asked for.
     OpeningSettings = DisplaySettings();
+    // Written to a display that has gone, the connection would raise SIGPIPE;
+    // the write fails instead, and Qt reports the broken connection.
+    std::signal(SIGPIPE, SIG_IGN);
     {
         const std::lock_guard Lock(HeldMutex);
         Opening = true;
     }
     Previous = qInstallMessageHandler(OnQtMessage);
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.core.library.debug=true"));
 }
 
 void TDisplayWatch::Opened()
 {
+    QLoggingCategory::setFilterRules(QString());
     std::vector<THeldMessage> Messages;
     {
         const std::lock_guard Lock(HeldMutex);
@@ -95,6 +128,8 @@ void TDisplayWatch::Opened()
         Messages.swap(Held);
     }
     for (const THeldMessage& Message : Messages) {
+        if (IsLibraryDebugLine(Message))
+            continue;
         const QMessageLogContext Context(nullptr, 0, nullptr, Message.Category.c_str());
         Previous(Message.Type, Context, Message.Text);
     }

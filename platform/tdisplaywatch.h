@@ -3,7 +3,11 @@
 // aborts with a core dump when it cannot open the display: instead the user
 // reads one line naming it and the program ends with exit code 1. A display
 // that goes away while the program runs is the end of its session: the
-// program ends with exit code 0, as when the user logs off.
+// program ends with exit code 0, as when the user logs off: also when the
+// program is writing to it just then, which would otherwise end it by SIGPIPE.
+// Where Qt cannot load its plugin for the window system (short of memory, a
+// library missing), the line says so, with the loader's reason, instead of
+// blaming the display.
 
 class TDisplayWatch {
 public:

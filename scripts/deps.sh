@@ -12,12 +12,12 @@ packages_for() {
   case "$1" in
     build) echo "cmake make g++ pkg-config qt6-base-dev libgl-dev libx11-dev libfontconfig-dev fonts-wine" ;;
     run)   echo "fonts-wine qt6-wayland" ;;
-    test)  echo "libgtest-dev libgmock-dev xvfb xdotool x11-utils locales xauth dbus-x11 weston qt6-wayland" ;;
+    test)  echo "libgtest-dev libgmock-dev xvfb xdotool xclip x11-utils locales xauth dbus-x11 weston qt6-wayland" ;;
     fuzz)  echo "clang libclang-rt-14-dev" ;;
     bench) echo "libbenchmark-dev xvfb xdotool x11-utils time libxtst-dev libxdamage-dev openbox dbus-daemon at-spi2-core" ;;
     debian) echo "dpkg-dev debhelper" ;;
     package) echo "dpkg-dev debhelper git file desktop-file-utils appstream appstream-compose lintian locales-all" ;;
-    long)  echo "xvfb xdotool openbox kwin-x11 breeze valgrind python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus dbus-daemon
+    long)  echo "xvfb xdotool xclip openbox kwin-x11 breeze valgrind python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus dbus-daemon
                  googletest qemu-user g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
                  g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-riscv64-linux-gnu" ;;
     *) echo "deps.sh: unknown group '$1'" >&2; exit 2 ;;
@@ -28,7 +28,7 @@ purpose_of() {
   case "$1" in
     build) echo "to build the program" ;;
     run) echo "to run it (its window font; Qt's Wayland support)" ;;
-    test) echo "for the tests (GoogleTest, a private X server and input, weston)" ;;
+    test) echo "for the tests (GoogleTest, a private X server, input and clipboard, weston)" ;;
     fuzz) echo "for the fuzz target (clang's libFuzzer)" ;;
     bench) echo "for the benchmarks" ;;
     debian) echo "to build the Debian package" ;;

@@ -415,17 +415,39 @@ def map_keys_for(text):
     xlib.XCloseDisplay(display)
 
 
+class Clipboard:
+    """The clipboard holding text, kept by xclip as by the program it was copied from."""
+
+    def __init__(self, text):
+        self.xclip = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"], stdin=subprocess.PIPE,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.xclip.stdin.write(text.encode("utf-8"))
+        self.xclip.stdin.close()
+        line = self.xclip.stderr.readline().decode()
+        if "Waiting for selection requests" not in line:
+            self.close()
+            raise AssertionError("xclip did not take the clipboard: " + line)
+        time.sleep(0.2)  # it says so just before its request reaches the server
+
+    def close(self):
+        self.xclip.kill()
+        self.xclip.wait()
+        self.xclip.stderr.close()
+
+
 class ErrorBoxTexts(unittest.TestCase):
-    """Typed texts that would reorder the error box or make it taller than the
-    screen: the box fits the screen, its OK button can be clicked, and a
+    """Texts that would reorder the error box or make it taller or wider than
+    the screen: the box fits the screen, its OK button can be clicked, and a
     screen reader reads exactly the message. A fresh run for each text."""
 
     SCREEN = (0, 0, 1280, 1024)
-    # name | typed text
+    # name | text | typed or pasted
     CASES = (
-        ("right-to-left override", "\u202eabc"),
-        ("Hebrew and digits", "\u05e9\u05dc\u05d5\u05dd 123"),
-        ("10,000 characters with blanks", ("abcdefghi " * 1000)[:10000]),
+        ("right-to-left override", "\u202eabc", "typed"),
+        ("Hebrew and digits", "\u05e9\u05dc\u05d5\u05dd 123", "typed"),
+        ("10,000 characters with blanks", ("abcdefghi " * 1000)[:10000], "typed"),
+        # The field keeps as much of it as it can hold; the message quotes that.
+        ("100,000 characters without blanks", "A" + "x" * 99998 + "Z", "pasted"),
     )
 
     def inside(self, extents, area):
@@ -433,14 +455,33 @@ class ErrorBoxTexts(unittest.TestCase):
         return (extents.x >= x and extents.y >= y and extents.x + extents.width <= x + width
                 and extents.y + extents.height <= y + height)
 
-    def check_box_for(self, run, name, typed):
+    def enter(self, run, text, how):
+        """Enters text into the target field's free text as the user does;
+        returns what the field then holds."""
+        subprocess.run(["xdotool", "key", "F2"], check=True, timeout=TIMEOUT)
+        if how == "typed":
+            map_keys_for(text)
+            subprocess.run(["xdotool", "type", "--delay", "0", "--", text], check=True, timeout=TIMEOUT,
+                           env=dict(os.environ, LC_CTYPE="C.UTF-8"))
+            return text
+        clipboard = Clipboard(text)
+        try:
+            entry = wait_for(lambda: find(run.client, "text", TARGET_CAPTION), "free text field")
+            subprocess.run(["xdotool", "key", "ctrl+v"], check=True, timeout=TIMEOUT)
+            held = wait_for(lambda: entry.queryText().getText(0, -1), "pasted text in the field")
+        finally:
+            clipboard.close()
+        self.assertGreater(len(held), 10000, "the paste did not reach the field")
+        self.assertTrue(text.startswith(held), "the field holds what was not pasted")
+        return held
+
+    def check_box_for(self, run, name, text, how):
         import pyatspi
         picker = find(run.client, "spin button", TARGET_CAPTION)
         picker.queryComponent().grabFocus()
         wait_for(lambda: picker.getState().contains(pyatspi.STATE_FOCUSED), "focus on the target picker")
-        map_keys_for(typed)
-        for command in (["key", "F2"], ["type", "--delay", "0", "--", typed], ["key", "Return"]):
-            subprocess.run(["xdotool"] + command, check=True, timeout=TIMEOUT, env=dict(os.environ, LC_CTYPE="C.UTF-8"))
+        typed = self.enter(run, text, how)
+        subprocess.run(["xdotool", "key", "Return"], check=True, timeout=TIMEOUT)
         box = wait_for(lambda: find(run.application, "alert"), "error box in the tree")
         message = "'%s' is not a valid date and time." % typed
         self.assertIsNotNone(find(box, "label", message), "the box reads no label with the exact message")
@@ -455,11 +496,11 @@ class ErrorBoxTexts(unittest.TestCase):
         wait_for(lambda: find(run.application, "alert") is None, "error box closed by its OK button")
 
     def test_box_fits_the_screen_its_button_can_be_clicked_and_it_reads_the_exact_message(self):
-        for name, typed in self.CASES:
+        for name, text, how in self.CASES:
             with self.subTest(name):
                 run = ProgramRun()
                 try:
-                    self.check_box_for(run, name, typed)
+                    self.check_box_for(run, name, text, how)
                 finally:
                     run.stop()
 

@@ -2,17 +2,27 @@
 // target dates, and which keys calculate. The expected bars come from the
 // calculation library; their places and colours from the independent tables.
 
+#include "child_process.h"
+#include "program_environment.h"
 #include "screen_checks.h"
+#include "temporary_directory.h"
 #include "todays_result.h"
 #include "window_oracle.h"
 #include "window_test.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,6 +38,151 @@ void expectResult(const e2e::Image& screen, e2e::Rgb background, const std::set<
     for (const e2e::Rect& text : oracle::kResultTextStarts)
         EXPECT_TRUE(hasDarkText(screen, text, 20)) << "result text at " << text;
 }
+
+// The clipboard holding text, kept by xclip as by a program it was copied from.
+class Clipboard {
+public:
+    Clipboard(const std::string& display, const std::string& text)
+    {
+        const std::filesystem::path file = m_directory.path() / "text";
+        std::ofstream(file, std::ios::binary) << text;
+        const std::optional<std::string> xclip = e2e::findOnPath("xclip");
+        if (!xclip)
+            throw std::runtime_error("xclip is not on PATH: install the Debian package xclip");
+        m_xclip.emplace(*xclip, std::vector<std::string>{"DISPLAY=" + display, e2e::pathVariable()},
+                        std::vector<std::string>{"-quiet", "-selection", "clipboard", "-i", file.string()});
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (m_xclip->output().find("Waiting for selection requests") == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline || m_xclip->waitForExit(0ms))
+                throw std::runtime_error("xclip did not take the clipboard: " + m_xclip->output());
+            std::this_thread::sleep_for(10ms);
+        }
+        // It says so just before its request reaches the server.
+        std::this_thread::sleep_for(200ms);
+    }
+
+private:
+    e2e::TemporaryDirectory m_directory;
+    std::optional<e2e::ChildProcess> m_xclip;
+};
+
+// The lines of text in a message box, read without knowing its font: each
+// line's columns as the rows of the line that are drawn in them (text or
+// its smoothed edge). A column
+// dark only in a line's lowest two rows holds a dot ("." or one of "…"),
+// one dark only in its upper half an apostrophe.
+class BoxText {
+public:
+    enum class Column { Blank, Dot, Apostrophe, Letter };
+
+    explicit BoxText(const e2e::Image& box)
+    {
+        const auto drawn = [&](int x, int y) {
+            const e2e::Rgb c = box.at(x, y);
+            return c.r + c.g + c.b < 600;
+        };
+        // The text begins right of the stop icon, the box's only red.
+        int left = 0;
+        for (int y = 0; y < box.height(); ++y) {
+            for (int x = 0; x < box.width(); ++x) {
+                const e2e::Rgb c = box.at(x, y);
+                if (c.r > 150 && c.g < 80 && c.b < 80)
+                    left = std::max(left, x + 1);
+            }
+        }
+        // Bands of rows with dark pixels: the lines, and lowest of all the button.
+        for (int y = 0; y < box.height();) {
+            const auto rowDark = [&](int row) {
+                for (int x = left; x < box.width(); ++x) {
+                    if (drawn(x, row))
+                        return true;
+                }
+                return false;
+            };
+            if (!rowDark(y)) {
+                ++y;
+                continue;
+            }
+            int bottom = y;
+            while (bottom + 1 < box.height() && rowDark(bottom + 1))
+                ++bottom;
+            {
+                std::vector<Column> line;
+                for (int x = left; x < box.width(); ++x) {
+                    int top = bottom + 1;
+                    int lowest = y - 1;
+                    for (int row = y; row <= bottom; ++row) {
+                        if (drawn(x, row)) {
+                            top = std::min(top, row);
+                            lowest = std::max(lowest, row);
+                        }
+                    }
+                    line.push_back(lowest < y ? Column::Blank
+                                   : top >= bottom - 1 ? Column::Dot
+                                   : 2 * lowest < y + bottom ? Column::Apostrophe
+                                                      : Column::Letter);
+                }
+                m_lines.push_back(std::move(line));
+            }
+            y = bottom + 1;
+        }
+        if (!m_lines.empty())
+            m_lines.pop_back();
+    }
+
+    std::size_t lineCount() const { return m_lines.size(); }
+
+    // Whether a line holds three dots side by side with nothing but blanks
+    // between them: an ellipsis.
+    bool showsAnEllipsis() const
+    {
+        for (const std::vector<Column>& line : m_lines) {
+            int dots = 0;
+            for (std::size_t x = 0; x < line.size(); ++x) {
+                if (line[x] == Column::Dot && (x == 0 || line[x - 1] != Column::Dot))
+                    ++dots;
+                else if (line[x] != Column::Dot && line[x] != Column::Blank)
+                    dots = 0;
+                if (dots == 3)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // Whether an apostrophe follows a letter and a blank follows it: the
+    // quoted text's closing one.
+    bool showsAClosingApostrophe() const
+    {
+        for (const std::vector<Column>& line : m_lines) {
+            for (std::size_t x = 2; x + 2 < line.size(); ++x) {
+                const bool afterALetter = line[x - 1] == Column::Letter
+                    || (line[x - 1] == Column::Blank && line[x - 2] == Column::Letter);
+                if (line[x] == Column::Apostrophe && afterALetter) {
+                    std::size_t end = x;
+                    while (end < line.size() && line[end] == Column::Apostrophe)
+                        ++end;
+                    if (end + 1 < line.size() && line[end] == Column::Blank && line[end + 1] == Column::Blank)
+                        return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // Whether the last line ends in a full stop.
+    bool endsWithAFullStop() const
+    {
+        if (m_lines.empty())
+            return false;
+        const std::vector<Column>& last = m_lines.back();
+        const auto end = std::find_if(last.rbegin(), last.rend(), [](Column c) { return c != Column::Blank; });
+        return end != last.rend() && *end == Column::Dot;
+    }
+
+private:
+    std::vector<std::vector<Column>> m_lines;
+};
 
 class Calculation : public WindowTest {
 protected:
@@ -167,6 +322,35 @@ TEST_P(Calculation, WindowKeepsItsLookWhileTheErrorBoxIsOpen)
     ASSERT_TRUE(connection.ping(box, 5s));
     run().pressKeys({"Return"});
     ASSERT_TRUE(connection.waitForWindowGone(box, 5s)) << "the error box stayed open after Enter";
+}
+
+// A text too long for the box, without a blank to break its lines at, is
+// shown cut short in its middle: the ellipsis, the quoted text's end and the
+// message's full stop are all in sight.
+TEST_P(Calculation, ErrorBoxForAPastedLongWordShowsItsEllipsisAndItsEnd)
+{
+    const Clipboard clipboard(run().display(), "A" + std::string(99998, 'x') + "Z");
+    run().focus();
+    run().clickAt(oracle::kTargetDateText);
+    run().pressKeys({"F2", "ctrl+v", "Return"});
+    const e2e::WindowId box = waitForErrorBox();
+    ASSERT_NE(box, e2e::kNoWindow) << "no error box within 5 s of the pasted text";
+    e2e::XConnection& connection = run().connection();
+    ASSERT_TRUE(connection.waitForFirstPaint(box, 5s) && connection.ping(box, 5s));
+    const e2e::Rect place = connection.geometry(box);
+    const e2e::Rect area{0, 0, place.width, place.height};
+    ASSERT_TRUE(connection.waitForStill(box, area, 200ms, 5s));
+    std::cout << "[ figures  ] error box " << place.width << "x" << place.height << "\n";
+
+    const BoxText text(connection.capture(box, area));
+    EXPECT_GE(text.lineCount(), 2U);
+    EXPECT_TRUE(text.showsAnEllipsis());
+    EXPECT_TRUE(text.showsAClosingApostrophe());
+    EXPECT_TRUE(text.endsWithAFullStop());
+
+    connection.focus(box);
+    run().pressKeys({"Return"});
+    EXPECT_TRUE(connection.waitForWindowGone(box, 5s)) << "the error box stayed open after Enter";
 }
 
 TEST_P(Calculation, AcceptedTypedDateChangesTheResult)

@@ -1,0 +1,13 @@
+#pragma once
+// Qt's screen-reader support asks the session bus, and the accessibility bus
+// that it names, from the main thread while the window is being built, and
+// waits for the answers without a limit: a bus that takes the connection and
+// never answers (a hung daemon, a stale socket of a dead session) would keep
+// the window from ever appearing. Before Qt starts, the program asks the same
+// questions itself, all within a quarter of a second. A bus that does not
+// answer in time, or none at all, is not used: the program then runs without
+// a screen reader, which would need that bus anyway. Without any bus given,
+// D-Bus would start one of its own: a daemon that outlives the program and a
+// file under HOME; none is started.
+
+void UseSessionBusOnlyIfItAnswers();
