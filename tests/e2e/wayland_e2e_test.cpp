@@ -288,6 +288,7 @@ protected:
 
     // Keys pressed on the X display reach the window that weston has focused.
     void pressKeys(const std::vector<std::string>& keys) { e2e::pressKeys(m_display.name(), keys); }
+    void holdKey(const std::string& key) { e2e::runXdotool(m_display.name(), {"keydown", key, "sleep", "0.1", "keyup", key}); }
 
     // Clicks "Выход"; whether the program ended with exit code 0 within 10 s.
     testing::AssertionResult exitsWithZero()
@@ -434,8 +435,10 @@ TEST_P(ClosingByKeyUnderWeston, AltF4EndsTheProgramWithZero)
     clickOutput(kRestX, kRestY);
     ASSERT_TRUE(settle());
     if (GetParam()) {
+        // A popup opens only while the key that asks for it is down: held as
+        // a person holds it, not released at once as xdotool's key does.
         const e2e::Image closed = client();
-        pressKeys({"F4"});
+        holdKey("F4");
         ASSERT_TRUE(waitForChange(closed)) << "F4 dropped no calendar down";
     }
     pressKeys({"alt+F4"});
