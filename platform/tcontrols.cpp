@@ -135,7 +135,14 @@ TButton::TButton(QWidget* Parent)
     setAutoDefault(true);
     setDefault(false);
     setFocusPolicy(Qt::StrongFocus);
-    connect(this, &QPushButton::clicked, this, [this] { CallHandler(FOnClick, this); });
+    connect(this, &QPushButton::clicked, this, [this] {
+        // A press that did not come with the focus (a screen reader's action)
+        // takes it first, as a click does, so that a date still being typed
+        // is committed and the handler reads what the field shows.
+        if (!hasFocus() && window()->isActiveWindow())
+            setFocus(Qt::OtherFocusReason);
+        CallHandler(FOnClick, this);
+    });
 }
 
 void TButton::SetCaption(std::string_view Caption)

@@ -4,6 +4,7 @@
 #include "biorhythm.h"
 #include "fixture.h"
 
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -316,4 +317,26 @@ TEST_F(PickerInput, ADateTypedKeyByKeyIsKeptExactly)
         EXPECT_EQ(Window->Label1->Caption(), CalculateBiorhythms(Expected, Window->DateTimePicker2->Date()).DayCountText);
     }
     EXPECT_GT(Rows, 0) << "no row for " << Birth->displayFormat().toStdString();
+}
+
+// A screen reader presses "Расчитать" by its action, without moving the focus:
+// the date typed and not yet committed is the one calculated, and shown.
+TEST_F(PickerInput, AScreenReadersPressCalculatesWithTheDateTyped)
+{
+    TDateTimePicker* Birth = Window->DateTimePicker1;
+    const QString Text = Editor(Birth)->text();
+    ClickText(Birth, static_cast<int>(Text.size()) - 4, 4);
+    Type("1990");
+    ASSERT_EQ(DateOf(Birth), QDate(1982, 1, 16)) << "typed, not yet committed";
+
+    QAccessibleInterface* Button = QAccessible::queryAccessibleInterface(Window->Button1);
+    ASSERT_TRUE(Button && Button->actionInterface());
+    Button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // Qt shows the button pressed for a moment before the click.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Window->Label1->Caption().empty(); }));
+
+    EXPECT_EQ(DateOf(Birth), QDate(1990, 1, 16));
+    EXPECT_EQ(Editor(Birth)->text(), Text.left(Text.size() - 4) + "1990");
+    EXPECT_EQ(Window->Label1->Caption(),
+              CalculateBiorhythms(Birth->Date(), Window->DateTimePicker2->Date()).DayCountText);
 }
