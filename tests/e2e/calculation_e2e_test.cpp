@@ -1,12 +1,12 @@
-// "Расчитать" on the real window: the bars that today's levels light, typed
-// target dates, and which keys calculate. The expected bars come from the
-// calculation library; their places and colours from the independent tables.
+// "Расчитать" on the real window: the bars that typed target dates light, and
+// which keys calculate. The expected bars, their places and their colours come
+// from tables written down apart from the program.
 
 #include "child_process.h"
 #include "program_environment.h"
 #include "screen_checks.h"
 #include "temporary_directory.h"
-#include "todays_result.h"
+#include "known_results.h"
 #include "window_oracle.h"
 #include "window_test.h"
 
@@ -28,11 +28,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Every segment lit in its own colour or not at all, as shown says; all three
+// Every segment lit in its own colour or not at all, as known says; all three
 // "0" marks and the four result texts there.
-void expectResult(const e2e::Image& screen, e2e::Rgb background, const std::set<std::string_view>& shown)
+void expectResult(const e2e::Image& screen, e2e::Rgb background, const KnownResult& known)
 {
-    expectSegments(screen, background, shown);
+    expectSegments(screen, background, shownControls(known));
     for (const oracle::ZeroMark& mark : oracle::kZeroMarks)
         EXPECT_TRUE(hasDarkText(screen, mark.rect, 8)) << mark.name;
     for (const e2e::Rect& text : oracle::kResultTextStarts)
@@ -188,7 +188,6 @@ class Calculation : public WindowTest {
 protected:
     void SetUp() override
     {
-        SetupNumericEnvironment();
         m_startDay = today();
         WindowTest::SetUp();
     }
@@ -227,14 +226,17 @@ private:
     TCalendarDate m_startDay{};
 };
 
-TEST_P(Calculation, LightsTodaysBarsAndAllZeroMarks)
+// Each typed date replaces the result before it: bars on both sides, full
+// bars, and only the marks.
+TEST_P(Calculation, TypedDatesLightTheirBarsAndAllZeroMarks)
 {
     ASSERT_TRUE(calculate());
-    const e2e::Image screen = run().screenshot();
-    if (midnightPassed())
-        GTEST_SKIP() << "the date changed while the test ran";
-
-    expectResult(screen, run().background(), shownControls(startDay()));
+    for (const KnownResult& known : {kAtStart, kOneWeek, kEqualDates}) {
+        const std::string typed = typedDate(GetParam(), known.target);
+        typeTargetDate(typed);
+        ASSERT_TRUE(calculate()) << "after typing " << typed;
+        expectResult(run().screenshot(), run().background(), known);
+    }
 }
 
 TEST_P(Calculation, SecondClickShowsTheSameResult)
@@ -353,21 +355,6 @@ TEST_P(Calculation, ErrorBoxForAPastedLongWordShowsItsEllipsisAndItsEnd)
     EXPECT_TRUE(connection.waitForWindowGone(box, 5s)) << "the error box stayed open after Enter";
 }
 
-TEST_P(Calculation, AcceptedTypedDateChangesTheResult)
-{
-    // A day in January 2000 whose bars differ from today's, so the change shows.
-    const std::set<std::string_view> todays = shownControls(startDay());
-    TCalendarDate typed{2000, 1, 1};
-    while (shownControls(typed) == todays)
-        ++typed.Day;
-
-    ASSERT_TRUE(calculate());
-    typeTargetDate(typedDate(GetParam(), typed));
-    ASSERT_TRUE(calculate()) << "after typing " << typedDate(GetParam(), typed);
-
-    expectResult(run().screenshot(), run().background(), shownControls(typed));
-}
-
 TEST_P(Calculation, EnterOnAPickerCalculatesNothing)
 {
     run().focus();
@@ -385,19 +372,15 @@ TEST_P(Calculation, EnterAndSpaceOnTheFocusedButtonCalculate)
     for (const char* key : {"Return", "space"}) {
         SCOPED_TRACE(key);
         ASSERT_NO_FATAL_FAILURE(restart());
-        run().focus();
-        // Into the target picker, then Tab to "Расчитать", next in the tab order.
-        run().clickAt(oracle::kTargetDateText);
+        // A date into the target picker, then Tab to "Расчитать", next in the tab order.
+        typeTargetDate(typedDate(GetParam(), kAtStart.target));
         run().pressKeys({"Tab"});
         ASSERT_TRUE(run().settle(oracle::kResultArea));
         const e2e::Image before = run().capture(oracle::kResultArea);
 
         run().pressKeys({key});
         ASSERT_TRUE(run().waitForChange(oracle::kResultArea, before)) << "no result 5 s after the key";
-        const e2e::Image screen = run().screenshot();
-        if (midnightPassed())
-            GTEST_SKIP() << "the date changed while the test ran";
-        expectResult(screen, run().background(), shownControls(startDay()));
+        expectResult(run().screenshot(), run().background(), kAtStart);
     }
 }
 
