@@ -1,8 +1,9 @@
-// "Расчитать" on the real window: the bars that typed target dates light, and
-// which keys calculate. The expected bars, their places and their colours come
-// from tables written down apart from the program.
+// "Расчитать" on the real window: the texts and bars that typed target dates
+// show, and which keys calculate. The expected texts and bars, their places
+// and their colours come from tables written down apart from the program.
 
 #include "child_process.h"
+#include "drawn_text.h"
 #include "program_environment.h"
 #include "screen_checks.h"
 #include "temporary_directory.h"
@@ -37,6 +38,21 @@ void expectResult(const e2e::Image& screen, e2e::Rgb background, const KnownResu
         EXPECT_TRUE(hasDarkText(screen, mark.rect, 8)) << mark.name;
     for (const e2e::Rect& text : oracle::kResultTextStarts)
         EXPECT_TRUE(hasDarkText(screen, text, 20)) << "result text at " << text;
+}
+
+// The four result texts, each as the window's font draws it.
+void expectTexts(const e2e::Image& screen, const KnownResult& known, char separator)
+{
+    const std::string texts[] = {std::string(known.dayCount), withSeparator(known.percentTexts[0], separator),
+                                 withSeparator(known.percentTexts[1], separator),
+                                 withSeparator(known.percentTexts[2], separator)};
+    for (std::size_t row = 0; row < 4; ++row) {
+        const e2e::Rect start = oracle::kResultTextStarts[row];
+        const e2e::Rect line{start.x, start.y, oracle::kResultArea.width - start.x, start.height};
+        const e2e::Image drawn = drawnText(texts[row]);
+        EXPECT_TRUE(inkPattern(screen, line) == inkPattern(drawn, {0, 0, drawn.width(), drawn.height()}))
+            << "the line at " << line << " does not read \"" << texts[row] << "\"";
+    }
 }
 
 // The clipboard holding text, kept by xclip as by a program it was copied from.
@@ -235,7 +251,9 @@ TEST_P(Calculation, TypedDatesLightTheirBarsAndAllZeroMarks)
         const std::string typed = typedDate(GetParam(), known.target);
         typeTargetDate(typed);
         ASSERT_TRUE(calculate()) << "after typing " << typed;
-        expectResult(run().screenshot(), run().background(), known);
+        const e2e::Image screen = run().screenshot();
+        expectResult(screen, run().background(), known);
+        expectTexts(screen, known, GetParam().starts_with("ru_RU") || GetParam().starts_with("de_DE") ? ',' : '.');
     }
 }
 
