@@ -8,12 +8,12 @@
 #include <QImage>
 #include <QPainter>
 
-#include <memory>
 #include <stdexcept>
 
 namespace {
 
-// Qt draws text only once a GUI application exists; one off screen serves every test.
+// Qt draws text only once a GUI application exists; one off screen serves
+// every test, never destroyed: Qt's own statics go at exit in an order of their own.
 QString bitmapFamily()
 {
     static int argc = 3;
@@ -21,13 +21,13 @@ QString bitmapFamily()
     static char option[] = "-platform";
     static char platform[] = "offscreen";
     static char* argv[] = {name, option, platform, nullptr};
-    static const auto application = std::make_unique<QGuiApplication>(argc, argv);
-    static const QString family = [] {
+    [[maybe_unused]] static const QGuiApplication* const application = new QGuiApplication(argc, argv);
+    static const QString& family = *new QString([] {
         const int id = QFontDatabase::addApplicationFont(QStringLiteral(BIO_FONT_DIR "/ms_sans_serif.ttf"));
         if (id < 0)
             throw std::runtime_error(BIO_FONT_DIR "/ms_sans_serif.ttf cannot be read: install fonts-wine");
         return QFontDatabase::applicationFontFamilies(id).value(0);
-    }();
+    }());
     return family;
 }
 

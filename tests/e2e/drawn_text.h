@@ -6,6 +6,7 @@
 #include "image.h"
 
 #include <string_view>
+#include <vector>
 
 // The dark pixels of area's text, from the corner of its ink on: the same
 // for the same text in the same font wherever it stands.
