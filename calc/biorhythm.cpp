@@ -4,6 +4,7 @@
 #include "daycount.h"
 #include "extended.h"
 #include "rounding.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -17,27 +18,6 @@ struct TUtf8Character {
 };
 
 TUtf8Character CurrentSeparator{{'.'}, 1};
-
-// The length of the UTF-8 sequence that Lead begins; 0 if it begins none.
-constexpr std::size_t SequenceLength(unsigned char Lead) noexcept
-{
-    if (Lead < 0x80)
-        return 1;
-    if ((Lead & 0xE0) == 0xC0)
-        return 2;
-    if ((Lead & 0xF0) == 0xE0)
-        return 3;
-    return (Lead & 0xF8) == 0xF0 ? 4 : 0;
-}
-
-// Whether Text is one character in UTF-8: a lead byte, then as many
-// continuation bytes as it announces.
-bool IsOneUtf8Character(std::string_view Text) noexcept
-{
-    return !Text.empty() && Text.size() == SequenceLength(static_cast<unsigned char>(Text.front()))
-        && std::all_of(Text.begin() + 1, Text.end(),
-                       [](char C) { return (static_cast<unsigned char>(C) & 0xC0) == 0x80; });
-}
 
 constexpr std::size_t FieldWidth = 10;   // characters, not bytes
 constexpr int SignificantDigits = 18;

@@ -30,8 +30,9 @@ TCalendarDateTime DecodeDateTime(TDateTime Value) noexcept
     Value = std::clamp(Value, MostNegativeDateTime, LatestDateTime);
     // The date is the whole part toward zero: the fraction points away from day 0.
     const double Whole = std::trunc(Value);
-    auto Day = static_cast<std::int64_t>(Whole);
-    const TExtended Fraction = ExtendedFromDouble(std::fabs(Value - Whole));
+    auto Day = static_cast<std::int64_t>(Whole);   // [FirstDayNumber, LastDayNumber]
+    const TExtended Fraction = ExtendedFromDouble(std::fabs(Value - Whole));   // [0, 1)
+    // [0, MsPerDay]: a fraction just below 1 rounds up to the next day.
     auto Ms = RoundHalfEven(ExtendedToDouble(Multiply(Fraction, ExtendedFromInteger(MsPerDay), DoubleDigits)));
     if (Ms == MsPerDay) {
         Ms = 0;

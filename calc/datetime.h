@@ -51,8 +51,8 @@ constexpr bool IsValidDate(std::int64_t Year, int Month, int Day) noexcept
 // + day of the year - 693594, with y = Year - 1.
 constexpr std::int64_t DayNumber(TCalendarDate Date) noexcept
 {
-    const std::int64_t y = Date.Year - 1;
-    const int DayOfYear =
+    const std::int64_t y = Date.Year - 1;   // [0, 9998]
+    const int DayOfYear =                   // [1, 366]
         datetime_detail::DaysBeforeMonth[datetime_detail::IsLeapYear(Date.Year)][Date.Month - 1] + Date.Day;
     return y * 365 + y / 4 - y / 100 + y / 400 + DayOfYear - 693594;
 }
@@ -65,27 +65,27 @@ constexpr TCalendarDate DateFromDayNumber(std::int64_t Day) noexcept
     constexpr int DaysPer4Years = 1461;
     constexpr int DaysPerYear = 365;
 
-    auto Rest = static_cast<int>(Day - FirstDayNumber);   // days since 1 January 0001
-    const int Cycles400 = Rest / DaysPer400Years;
-    Rest %= DaysPer400Years;
+    auto Rest = static_cast<int>(Day - FirstDayNumber);   // days since 1 January 0001: [0, 3652058]
+    const int Cycles400 = Rest / DaysPer400Years;         // [0, 24]
+    Rest %= DaysPer400Years;                              // [0, 146096]
     // The last day of a 400-year cycle is the 366th day of its fourth century's
     // last year, not the first day of a fifth century; the same holds for years.
-    int Centuries = Rest / DaysPer100Years;
+    int Centuries = Rest / DaysPer100Years;               // [0, 4]
     if (Centuries == 4)
-        Centuries = 3;
-    Rest -= Centuries * DaysPer100Years;
-    const int Cycles4 = Rest / DaysPer4Years;
-    Rest %= DaysPer4Years;
-    int Years = Rest / DaysPerYear;
+        Centuries = 3;                                    // [0, 3]
+    Rest -= Centuries * DaysPer100Years;                  // [0, 36524]; 36524 only in the fourth century
+    const int Cycles4 = Rest / DaysPer4Years;             // [0, 24]
+    Rest %= DaysPer4Years;                                // [0, 1460]
+    int Years = Rest / DaysPerYear;                       // [0, 4]
     if (Years == 4)
-        Years = 3;
-    Rest -= Years * DaysPerYear;
+        Years = 3;                                        // [0, 3]
+    Rest -= Years * DaysPerYear;                          // day of the year from 0: [0, 365]
 
-    const int Year = Cycles400 * 400 + Centuries * 100 + Cycles4 * 4 + Years + 1;
+    const int Year = Cycles400 * 400 + Centuries * 100 + Cycles4 * 4 + Years + 1;   // [1, 9999]
     const auto& Before = datetime_detail::DaysBeforeMonth[datetime_detail::IsLeapYear(Year)];
     int Month = 1;
     while (Rest >= Before[Month])
-        ++Month;
+        ++Month;                                          // [1, 12]: Rest < Before[12]
     return {Year, Month, Rest - Before[Month - 1] + 1};
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -14,15 +15,10 @@ std::u32string FromUtf8(std::string_view Text)
 {
     std::u32string Result;
     for (std::size_t Pos = 0; Pos < Text.size();) {
-        const auto Lead = static_cast<unsigned char>(Text[Pos]);
-        const std::size_t Length = Lead < 0x80 ? 1 : (Lead & 0xE0) == 0xC0 ? 2 : (Lead & 0xF0) == 0xE0 ? 3 : 4;
-        char32_t Value = Length == 1 ? Lead : Lead & (0x7F >> Length);
-        std::size_t I = 1;
-        for (; I < Length && Pos + I < Text.size() && (static_cast<unsigned char>(Text[Pos + I]) & 0xC0) == 0x80; ++I)
-            Value = (Value << 6) | (static_cast<unsigned char>(Text[Pos + I]) & 0x3F);
-        // Bytes that are no well-formed UTF-8 stand for themselves as U+FFFD.
-        Result += I == Length ? Value : U'\uFFFD';
-        Pos += I;
+        const TCodePoint C = DecodeUtf8At(Text, Pos);
+        // A byte that is no well-formed UTF-8 stands for itself as U+FFFD.
+        Result += C.Length == 0 ? U'\uFFFD' : C.Value;
+        Pos += C.Length == 0 ? 1 : C.Length;
     }
     return Result;
 }
@@ -30,34 +26,9 @@ std::u32string FromUtf8(std::string_view Text)
 std::string ToUtf8(std::u32string_view Text)
 {
     std::string Result;
-    for (const char32_t C : Text) {
-        if (C < 0x80) {
-            Result += static_cast<char>(C);
-        } else if (C < 0x800) {
-            Result += static_cast<char>(0xC0 | (C >> 6));
-            Result += static_cast<char>(0x80 | (C & 0x3F));
-        } else if (C < 0x10000) {
-            Result += static_cast<char>(0xE0 | (C >> 12));
-            Result += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-            Result += static_cast<char>(0x80 | (C & 0x3F));
-        } else {
-            Result += static_cast<char>(0xF0 | (C >> 18));
-            Result += static_cast<char>(0x80 | ((C >> 12) & 0x3F));
-            Result += static_cast<char>(0x80 | ((C >> 6) & 0x3F));
-            Result += static_cast<char>(0x80 | (C & 0x3F));
-        }
-    }
+    for (const char32_t C : Text)
+        AppendUtf8(Result, C);
     return Result;
-}
-
-bool IsAsciiLetter(char32_t C)
-{
-    return (C >= U'a' && C <= U'z') || (C >= U'A' && C <= U'Z');
-}
-
-bool IsAsciiDigit(char32_t C)
-{
-    return C >= U'0' && C <= U'9';
 }
 
 bool IsBlank(char32_t C)
@@ -161,7 +132,7 @@ std::string TDateFieldFormat::Pattern() const
                 Result += '\'';
                 Quoted = !Quoted;
             }
-            Result += ToUtf8(std::u32string_view(&C, 1));
+            AppendUtf8(Result, C);
         }
         if (Quoted)
             Result += '\'';
@@ -197,7 +168,16 @@ bool TDateFieldFormat::HasMonthNames() const
 
 TDateFieldFormat DateFieldFormat(std::string_view Pattern, const std::array<std::u32string, 12>& MonthNames)
 {
-    const std::u32string Text = FromUtf8(Pattern);
+    // The pattern's characters without its quote marks; Plain outside quotes.
+    struct TPiece {
+        char32_t C;
+        bool Plain;
+    };
+    std::vector<TPiece> Text;
+    ScanPattern(Pattern, [&Text](char32_t C, TPatternRole Role, std::size_t) {
+        if (Role != prQuote)
+            Text.push_back({C, Role == prPlain});
+    });
     TDateFieldFormat Format;
     Format.MonthNames = MonthNames;
     std::array<bool, 3> Seen{};
@@ -205,33 +185,15 @@ TDateFieldFormat DateFieldFormat(std::string_view Pattern, const std::array<std:
     bool Readable = true;
     std::u32string Literal;
     for (std::size_t I = 0; I < Text.size() && Readable;) {
-        const char32_t C = Text[I];
-        if (C == U'\'') {
-            // Quoted text, in which '' stands for one quote, as does '' outside.
-            if (I + 1 < Text.size() && Text[I + 1] == U'\'') {
-                Literal += U'\'';
-                I += 2;
-                continue;
-            }
-            for (++I; I < Text.size(); ++I) {
-                if (Text[I] == U'\'' && I + 1 < Text.size() && Text[I + 1] == U'\'')
-                    Literal += Text[++I];
-                else if (Text[I] == U'\'')
-                    break;
-                else
-                    Literal += Text[I];
-            }
-            ++I;
-            continue;
-        }
-        if (C != U'd' && C != U'M' && C != U'y') {
-            Readable = !IsAsciiLetter(C);
+        const auto [C, Plain] = Text[I];
+        if (!Plain || (C != U'd' && C != U'M' && C != U'y')) {
+            Readable = !Plain || !IsAsciiLetter(C);
             Literal += C;
             ++I;
             continue;
         }
         std::size_t Run = 1;
-        while (I + Run < Text.size() && Text[I + Run] == C)
+        while (I + Run < Text.size() && Text[I + Run].Plain && Text[I + Run].C == C)
             ++Run;
         I += Run;
         const TDatePart Kind = C == U'd' ? dpDay : C == U'M' ? dpMonth : dpYear;

@@ -1,5 +1,8 @@
 #include "rules.h"
 
+#include "typeddate.h"
+#include "utf8.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -11,10 +14,8 @@ std::string ApplicationTitle(std::string_view ExecutablePath)
     std::string_view Name = Slash == std::string_view::npos ? ExecutablePath : ExecutablePath.substr(Slash + 1);
     Name = Name.substr(0, Name.find('.'));
     std::string Title(Name);
-    // Only ASCII letters change case: a UTF-8 name keeps its other characters as they are.
     for (std::size_t I = 1; I < Title.size(); ++I) {
-        if (Title[I] >= 'A' && Title[I] <= 'Z')
-            Title[I] = static_cast<char>(Title[I] - 'A' + 'a');
+        Title[I] = AsciiLower(Title[I]);
     }
     return Title;
 }
@@ -68,25 +69,18 @@ double ScreenScaleFactor(std::string_view Spec, std::string_view ScreenName, std
 std::string FourDigitYearPattern(std::string_view Pattern)
 {
     std::string Result;
-    bool Quoted = false;
-    for (std::size_t I = 0; I < Pattern.size();) {
-        const char C = Pattern[I];
-        if (C == '\'') {
-            Quoted = !Quoted;
-            Result += C;
-            ++I;
-            continue;
-        }
-        if (!Quoted && C == 'y') {
-            std::size_t Run = 0;
-            while (I + Run < Pattern.size() && Pattern[I + Run] == 'y')
-                ++Run;
+    std::size_t Copied = 0;   // Pattern's bytes before this are in Result, or replaced by a year
+    bool InYears = false;
+    ScanPattern(Pattern, [&](char32_t C, TPatternRole Role, std::size_t Pos) {
+        const bool Year = Role == prPlain && C == U'y';
+        if (Year && !InYears) {
+            Result += Pattern.substr(Copied, Pos - Copied);
             Result += "yyyy";
-            I += Run;
-            continue;
         }
-        Result += C;
-        ++I;
-    }
+        if (Year)
+            Copied = Pos + 1;
+        InYears = Year;
+    });
+    Result += Pattern.substr(Copied);
     return Result;
 }

@@ -31,8 +31,8 @@ namespace {
 // How long the first paint waits for the focus that the program asked for.
 constexpr std::chrono::milliseconds FocusWait{40};
 
-constexpr const char* BitmapSansSerif = "/usr/share/wine/fonts/ms_sans_serif.ttf";
-constexpr const char* ScalableSansSerif = "/usr/share/wine/fonts/tahoma.ttf";
+constexpr const char* BitmapSansSerif = BIO_FONT_DIR "/ms_sans_serif.ttf";
+constexpr const char* ScalableSansSerif = BIO_FONT_DIR "/tahoma.ttf";
 
 // Qt draws a face that fontconfig marks unsmoothed, as it marks every
 // bitmap-only one, through its one-bit glyph path, which garbles text on

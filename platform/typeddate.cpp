@@ -1,46 +1,10 @@
 #include "typeddate.h"
 
+#include "utf8.h"
+
 #include <cstddef>
 
 namespace {
-
-// One code point of a UTF-8 text; Length 0 when the bytes are no well-formed UTF-8.
-struct TCodePoint {
-    char32_t Value;
-    std::size_t Length;
-};
-
-// The code point that starts at Pos (Pos < Text.size()); overlong forms,
-// surrogates and values above U+10FFFF are not well-formed.
-TCodePoint DecodeAt(std::string_view Text, std::size_t Pos) noexcept
-{
-    const auto Lead = static_cast<unsigned char>(Text[Pos]);
-    if (Lead < 0x80)
-        return {Lead, 1};
-    std::size_t Length;
-    char32_t Value;
-    char32_t Least;
-    if ((Lead & 0xE0) == 0xC0) {
-        Length = 2, Value = Lead & 0x1F, Least = 0x80;
-    } else if ((Lead & 0xF0) == 0xE0) {
-        Length = 3, Value = Lead & 0x0F, Least = 0x800;
-    } else if ((Lead & 0xF8) == 0xF0) {
-        Length = 4, Value = Lead & 0x07, Least = 0x10000;
-    } else {
-        return {0, 0};
-    }
-    if (Text.size() - Pos < Length)
-        return {0, 0};
-    for (std::size_t I = 1; I < Length; ++I) {
-        const auto Next = static_cast<unsigned char>(Text[Pos + I]);
-        if ((Next & 0xC0) != 0x80)
-            return {0, 0};
-        Value = (Value << 6) | (Next & 0x3F);
-    }
-    if (Value < Least || Value > 0x10FFFF || (Value >= 0xD800 && Value <= 0xDFFF))
-        return {0, 0};
-    return {Value, Length};
-}
 
 // The invisible marks that locales put around separators to fix the text's direction.
 bool IsDirectionMark(char32_t C) noexcept
@@ -66,16 +30,6 @@ int DigitValue(char32_t C) noexcept
     if (C >= 0x06F0 && C <= 0x06F9)
         return static_cast<int>(C - 0x06F0);
     return -1;
-}
-
-bool IsAsciiLetter(char32_t C) noexcept
-{
-    return (C >= U'a' && C <= U'z') || (C >= U'A' && C <= U'Z');
-}
-
-char AsciiLower(char C) noexcept
-{
-    return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
 }
 
 // A whole number as typed: its value and how many digits it was written with.
@@ -109,7 +63,7 @@ public:
         int Value = 0;
         int Digits = 0;
         while (Pos < FText.size()) {
-            const TCodePoint C = DecodeAt(FText, Pos);
+            const TCodePoint C = DecodeUtf8At(FText, Pos);
             const int Digit = C.Length == 0 ? -1 : DigitValue(C.Value);
             if (Digit < 0)
                 break;
@@ -135,7 +89,7 @@ public:
         if (IsBlank(Sep))
             return Pos > Start;
         if (Pos < FText.size()) {
-            const TCodePoint C = DecodeAt(FText, Pos);
+            const TCodePoint C = DecodeUtf8At(FText, Pos);
             if (C.Length != 0 && C.Value == Sep) {
                 Pos += C.Length;
                 return true;
@@ -193,7 +147,7 @@ private:
     void SkipBlanks() noexcept
     {
         while (Pos < FText.size()) {
-            const TCodePoint C = DecodeAt(FText, Pos);
+            const TCodePoint C = DecodeUtf8At(FText, Pos);
             if (C.Length == 0 || !IsBlank(C.Value))
                 return;
             Pos += C.Length;
@@ -202,7 +156,7 @@ private:
 
     bool IsBlankAt(std::size_t At) const noexcept
     {
-        const TCodePoint C = DecodeAt(FText, At);
+        const TCodePoint C = DecodeUtf8At(FText, At);
         return C.Length != 0 && IsBlank(C.Value);
     }
 
@@ -235,33 +189,27 @@ std::optional<int> ReadTimeToEnd(TReader& Reader) noexcept
     const auto Hour = Reader.Number(2);
     if (!Hour)
         return std::nullopt;
-    bool HasSeparator = false;
-    int Minute = 0;
-    int Second = 0;
-    int Ms = 0;
+    // Minutes, seconds and a fraction, each only after the one before; a
+    // separator with no number after it is left to what follows.
     std::size_t Back = Reader.Pos;
-    if (Reader.Separator(Sep)) {
-        if (const auto M = Reader.Number(2)) {
-            HasSeparator = true;
-            Minute = M->Value;
+    const auto Next = [&](char32_t Separator, int MaxDigits) -> std::optional<TNumber> {
+        if (!Reader.Separator(Separator))
+            return std::nullopt;
+        const auto N = Reader.Number(MaxDigits);
+        if (N)
             Back = Reader.Pos;
-            if (Reader.Separator(Sep)) {
-                if (const auto S = Reader.Number(2)) {
-                    Second = S->Value;
-                    Back = Reader.Pos;
-                    // The fraction of a second is a decimal fraction: ".5" is 500 ms.
-                    if (Reader.Separator(U'.')) {
-                        if (const auto F = Reader.Number(3)) {
-                            static constexpr int Scale[4] = {0, 100, 10, 1};
-                            Ms = F->Value * Scale[F->Digits];
-                            Back = Reader.Pos;
-                        }
-                    }
-                }
-            }
-        }
-    }
+        return N;
+    };
+    const auto M = Next(Sep, 2);
+    const auto S = M ? Next(Sep, 2) : std::nullopt;
+    const auto F = S ? Next(U'.', 3) : std::nullopt;
     Reader.Pos = Back;
+    const bool HasSeparator = M.has_value();
+    const int Minute = M ? M->Value : 0;
+    const int Second = S ? S->Value : 0;
+    // The fraction of a second is a decimal fraction: ".5" is 500 ms.
+    static constexpr int Scale[4] = {0, 100, 10, 1};
+    const int Ms = F ? F->Value * Scale[F->Digits] : 0;
     if (HalfDay == THalfDay::None)
         HalfDay = Reader.Designator();
     if (!Reader.AtEnd() || (!HasSeparator && HalfDay == THalfDay::None))
@@ -361,43 +309,28 @@ std::optional<TCalendarDateTime> ReadDateAndTime(std::string_view Text, const TF
 // counts only when nothing else does, as in "AP h:mm" it only sets off AM/PM.
 char32_t PatternSeparator(std::string_view Pattern, char32_t Fallback) noexcept
 {
-    bool Quoted = false;
+    std::optional<char32_t> First;
     std::optional<char32_t> FirstBlank;
-    for (std::size_t Pos = 0; Pos < Pattern.size();) {
-        const TCodePoint C = DecodeAt(Pattern, Pos);
-        if (C.Length == 0) {
-            ++Pos;
-            continue;
-        }
-        Pos += C.Length;
-        if (C.Value == U'\'') {
-            Quoted = !Quoted;
-        } else if (!Quoted && !IsAsciiLetter(C.Value) && !(C.Value >= U'0' && C.Value <= U'9')
-                   && !IsDirectionMark(C.Value)) {
-            if (!IsBlank(C.Value))
-                return C.Value;
-            if (!FirstBlank)
-                FirstBlank = C.Value;
-        }
-    }
-    return FirstBlank.value_or(Fallback);
+    ScanPattern(Pattern, [&](char32_t C, TPatternRole Role, std::size_t) {
+        if (Role != prPlain || First || IsAsciiLetter(C) || IsAsciiDigit(C) || IsDirectionMark(C))
+            return;
+        if (!IsBlank(C))
+            First = C;
+        else if (!FirstBlank)
+            FirstBlank = C;
+    });
+    return First.value_or(FirstBlank.value_or(Fallback));
 }
 
 // The order of a Qt date pattern: which of day, month and year comes first outside quotes.
 TDateOrder PatternOrder(std::string_view Pattern, TDateOrder Fallback) noexcept
 {
-    bool Quoted = false;
-    for (const char C : Pattern) {
-        if (C == '\'')
-            Quoted = !Quoted;
-        else if (!Quoted && C == 'd')
-            return doDMY;
-        else if (!Quoted && C == 'M')
-            return doMDY;
-        else if (!Quoted && C == 'y')
-            return doYMD;
-    }
-    return Fallback;
+    std::optional<TDateOrder> Order;
+    ScanPattern(Pattern, [&Order](char32_t C, TPatternRole Role, std::size_t) {
+        if (Role == prPlain && !Order && (C == U'd' || C == U'M' || C == U'y'))
+            Order = C == U'd' ? doDMY : C == U'M' ? doMDY : doYMD;
+    });
+    return Order.value_or(Fallback);
 }
 
 } // namespace

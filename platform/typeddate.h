@@ -4,6 +4,7 @@
 // can be tried.
 
 #include "datetime.h"
+#include "utf8.h"
 
 #include <optional>
 #include <string>
@@ -18,6 +19,36 @@ struct TFormatSettings {
     std::string TimeAMString = "AM";   // UTF-8, may be empty
     std::string TimePMString = "PM";
 };
+
+// What a code point of a Qt date or time pattern is there: a quote mark that
+// opens or closes quoted text, literal text (quoted, or '' for one quote,
+// reported at its second mark), a character outside quotes (a pattern letter
+// or a literal), or a byte that is no well-formed UTF-8.
+enum TPatternRole { prQuote, prQuoted, prPlain, prBroken };
+
+// Calls Each(C, Role, Pos) for every code point C of Pattern (UTF-8) in turn;
+// Pos is where its bytes begin. A broken byte comes alone, as U+FFFD.
+template <class TEach>
+void ScanPattern(std::string_view Pattern, TEach&& Each)
+{
+    bool Quoted = false;
+    for (std::size_t Pos = 0; Pos < Pattern.size();) {
+        const TCodePoint C = DecodeUtf8At(Pattern, Pos);
+        if (C.Length == 0) {
+            Each(U'\uFFFD', prBroken, Pos);
+            ++Pos;
+        } else if (C.Value == U'\'' && Pos + 1 < Pattern.size() && Pattern[Pos + 1] == '\'') {
+            Each(U'\'', prQuote, Pos);
+            Each(U'\'', prQuoted, Pos + 1);
+            Pos += 2;
+        } else {
+            if (C.Value == U'\'')
+                Quoted = !Quoted;
+            Each(C.Value, C.Value == U'\'' ? prQuote : Quoted ? prQuoted : prPlain, Pos);
+            Pos += C.Length;
+        }
+    }
+}
 
 // Regional settings from a locale's short date and time patterns in Qt's
 // notation and its AM/PM texts, e.g. ("dd.MM.yyyy", "HH:mm", "", "").

@@ -7,10 +7,8 @@ bus. There it switches accessibility on the way a desktop does, through the
 org.a11y.Status properties of the accessibility bus, before it starts the
 program, so the program finds it on by itself.
 
-Usage: accessible_tree_test.py --program PATH --oracle PATH [TestClass ...]
+Usage: accessible_tree_test.py --program PATH [TestClass ...]
   --program  the program under test
-  --oracle   a11y_expected_texts, which prints the result texts as the
-             calculation library gives them
 """
 
 import argparse
@@ -36,10 +34,10 @@ RESULT_PREFIXES = ("Количество дней между датами ", "Ф
                    "Интеллектуальный биоритм")
 CYCLE_PREFIXES = RESULT_PREFIXES[1:]
 ZERO_MARK = "0"
-# The birth picker's stored value, 16 January 1982 15:21:15.218, and the time
-# of day that the target picker keeps, 15:21:22.843.
-BIRTH = "29967.63975946759"
-TARGET_MS_OF_DAY = ((15 * 60 + 21) * 60 + 22) * 1000 + 843
+# The four result texts for the target date 21 April 2008 from the birth date
+# the window starts with, 16 January 1982, with the Russian decimal separator.
+TEXTS_AT_START = ["Количество дней между датами 9592", "Физический биоритм      27,0 %",
+                  "Эмоциональный биоритм     -43,4 %", "Интеллектуальный биоритм     -86,6 %"]
 # Every object in the client area: nine labels, two date pickers, two buttons.
 CONTROLS = {"label": 9, "spin button": 2, "push button": 2}
 CONTAINER_ROLES = {"filler", "panel", "scroll pane"}
@@ -94,7 +92,7 @@ def run_in_private_session(rest):
             if "TZ" in os.environ:
                 env["TZ"] = os.environ["TZ"]
             command = ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), "--inside-session",
-                       "--program", args.program, "--oracle", args.oracle] + rest
+                       "--program", args.program] + rest
             return subprocess.run(command, env=env, check=False).returncode
         finally:
             server.terminate()
@@ -165,15 +163,6 @@ def press(button):
     action.doAction(names.index("Press"))
 
 
-def expected_texts(day, separator):
-    """The four result texts for birth and target day, from the calculation library."""
-    output = subprocess.run(
-        [args.oracle, BIRTH, str(day.year), str(day.month), str(day.day), str(TARGET_MS_OF_DAY),
-         separator],
-        check=True, capture_output=True, encoding="utf-8").stdout
-    return output.splitlines()
-
-
 class ProgramRun:
     """The program started on the private display and bus, found in the accessible tree."""
 
@@ -218,6 +207,15 @@ class ProgramRun:
                   if child.getRoleName() == "label" and child.name.startswith(RESULT_PREFIXES)]
         labels.sort(key=lambda label: label.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y)
         return [label.name for label in labels]
+
+    def type_target(self, text):
+        """Types text into the target picker's free text and commits it with Enter."""
+        import pyatspi
+        picker = find(self.client, "spin button", TARGET_CAPTION)
+        picker.queryComponent().grabFocus()
+        wait_for(lambda: picker.getState().contains(pyatspi.STATE_FOCUSED), "focus on the target picker")
+        for command in (["key", "F2"], ["type", text], ["key", "Return"]):
+            subprocess.run(["xdotool"] + command, check=True, timeout=TIMEOUT)
 
     def calculate(self):
         press(find(self.client, "push button", CALCULATE))
@@ -314,21 +312,20 @@ class FreshWindow(RunFixture):
 
 
 class Calculation(RunFixture):
-    """After one press of the calculate button through its accessible action."""
+    """After a typed target date and one press of the calculate button through its accessible action."""
 
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
         try:
+            cls.run_.type_target("21.04.2008")
             cls.run_.calculate()
         except Exception:
             cls.run_.stop()
             raise
 
-    def test_result_texts_read_as_the_calculation_gives_them_from_top_to_bottom(self):
-        if self.run_.date_changed():
-            self.skipTest("the date changed while the test ran")
-        self.assertEqual(self.run_.result_texts(), expected_texts(self.run_.today, ","))
+    def test_result_texts_read_from_top_to_bottom(self):
+        self.assertEqual(self.run_.result_texts(), TEXTS_AT_START)
 
     def test_result_texts_are_read_in_the_order_shown(self):
         # The window lists its objects in creation order, in which the
@@ -352,14 +349,9 @@ class ErrorBox(RunFixture):
 
     @classmethod
     def setUpClass(cls):
-        import pyatspi
         super().setUpClass()
         try:
-            picker = find(cls.run_.client, "spin button", TARGET_CAPTION)
-            picker.queryComponent().grabFocus()
-            wait_for(lambda: picker.getState().contains(pyatspi.STATE_FOCUSED), "focus on the target picker")
-            for command in (["key", "F2"], ["type", "abc"], ["key", "Return"]):
-                subprocess.run(["xdotool"] + command, check=True, timeout=TIMEOUT)
+            cls.run_.type_target("abc")
             cls.box = wait_for(lambda: find(cls.run_.application, "alert"), "error box in the tree")
         except Exception:
             cls.run_.stop()
@@ -561,29 +553,30 @@ class DateFieldTyping(RunFixture):
     it holds another date: the text that a screen reader reads after every
     key, and the day count once calculated. Russian settings."""
 
-    # held date as free text | keys (a character, or an X key name) with the text read after each | date kept
+    # held date as free text | keys (a character, or an X key name) with the text read after each
+    # | days from the birth date to the date kept
     CASES = (
         ("16.01.1982", (("2", "2.01.1982"), ("9", "29.01.1982"), (".", "29.01.1982"), ("0", "29.0.1982"),
                         ("2", "29.02.1982"), (".", "29.02.1982"), ("2", "29.02.2"), ("0", "29.02.20"),
-                        ("2", "29.02.202"), ("4", "29.02.2024"), ("Tab", "29.02.2024")), datetime.date(2024, 2, 29)),
+                        ("2", "29.02.202"), ("4", "29.02.2024"), ("Tab", "29.02.2024")), 15384),
         ("10.04.1982", (("3", "3.04.1982"), ("1", "31.04.1982"), (".", "31.04.1982"), ("0", "31.0.1982"),
                         ("5", "31.05.1982"), (".", "31.05.1982"), ("1", "31.05.1"), ("9", "31.05.19"),
-                        ("9", "31.05.199"), ("0", "31.05.1990"), ("Tab", "31.05.1990")), datetime.date(1990, 5, 31)),
+                        ("9", "31.05.199"), ("0", "31.05.1990"), ("Tab", "31.05.1990")), 3057),
         ("30.04.2001", (("3", "3.04.2001"), ("1", "31.04.2001"), (".", "31.04.2001"), ("1", "31.1.2001"),
                         ("2", "31.12.2001"), (".", "31.12.2001"), ("2", "31.12.2"), ("0", "31.12.20"),
-                        ("0", "31.12.200"), ("1", "31.12.2001"), ("Tab", "31.12.2001")), datetime.date(2001, 12, 31)),
+                        ("0", "31.12.200"), ("1", "31.12.2001"), ("Tab", "31.12.2001")), 7289),
         ("10.02.1982", (("3", "3.02.1982"), ("0", "30.02.1982"), (".", "30.02.1982"), ("0", "30.0.1982"),
                         ("3", "30.03.1982"), (".", "30.03.1982"), ("1", "30.03.1"), ("9", "30.03.19"),
-                        ("9", "30.03.199"), ("0", "30.03.1990"), ("Tab", "30.03.1990")), datetime.date(1990, 3, 30)),
+                        ("9", "30.03.199"), ("0", "30.03.1990"), ("Tab", "30.03.1990")), 2995),
         ("16.01.1982", (("4", "04.01.1982"), ("Right", "04.01.1982"), ("3", "04.03.1982"),
                         ("Right", "04.03.1982"), ("1", "04.03.1"), ("9", "04.03.19"), ("9", "04.03.199"),
-                        ("9", "04.03.1999"), ("Tab", "04.03.1999")), datetime.date(1999, 3, 4)),
+                        ("9", "04.03.1999"), ("Tab", "04.03.1999")), 6256),
         # A year below the range: as typed, then the range's first year.
         ("16.01.1982", (("End", "16.01.1982"), ("0", "16.01.0"), ("0", "16.01.00"), ("9", "16.01.009"),
-                        ("9", "16.01.0099"), ("Tab", "16.01.0100")), datetime.date(100, 1, 16)),
+                        ("9", "16.01.0099"), ("Tab", "16.01.0100")), -687386),
         # Backspace never empties a part; a month "0" reads as typed.
         ("16.01.1982", (("BackSpace", "16.01.1982"), ("2", "2.01.1982"), ("1", "21.01.1982"), ("0", "21.0.1982"),
-                        ("BackSpace", "21.01.1982"), ("Tab", "21.01.1982")), datetime.date(1982, 1, 21)),
+                        ("BackSpace", "21.01.1982"), ("Tab", "21.01.1982")), 5),
     )
 
     def field_text(self):
@@ -618,9 +611,7 @@ class DateFieldTyping(RunFixture):
                     wait_for(lambda: self.field_text() == text,
                              "text %r after %s (reads %r)" % (text, " ".join(so_far), self.field_text()), 5)
                 self.click(find(self.run_.client, "push button", CALCULATE))
-                if self.run_.date_changed():
-                    self.skipTest("the date changed while the test ran")
-                day_count = expected_texts(expected, ",")[0]
+                day_count = "Количество дней между датами %d" % expected
                 wait_for(lambda: self.run_.result_texts()[:1] == [day_count], "the day count " + day_count)
 
 
@@ -631,41 +622,40 @@ class DateFieldTypingAmerican(DateFieldTyping):
     CASES = (
         ("1/16/1982", (("2", "2/16/1982"), ("/", "2/16/1982"), ("2", "2/2/1982"), ("9", "2/29/1982"),
                        ("/", "2/29/1982"), ("2", "2/29/2"), ("0", "2/29/20"), ("2", "2/29/202"), ("4", "2/29/2024"),
-                       ("Tab", "2/29/2024")), datetime.date(2024, 2, 29)),
+                       ("Tab", "2/29/2024")), 15384),
         # No 31 or 30 February: the month's last day once committed.
         ("1/16/1982", (("2", "2/16/1982"), ("/", "2/16/1982"), ("3", "2/3/1982"), ("1", "2/31/1982"),
                        ("/", "2/31/1982"), ("2", "2/31/2"), ("0", "2/31/20"), ("0", "2/31/200"), ("3", "2/31/2003"),
-                       ("Tab", "2/28/2003")), datetime.date(2003, 2, 28)),
+                       ("Tab", "2/28/2003")), 7713),
         ("1/16/1982", (("2", "2/16/1982"), ("/", "2/16/1982"), ("3", "2/3/1982"), ("0", "2/30/1982"),
                        ("/", "2/30/1982"), ("2", "2/30/2"), ("0", "2/30/20"), ("2", "2/30/202"), ("4", "2/30/2024"),
-                       ("Tab", "2/29/2024")), datetime.date(2024, 2, 29)),
+                       ("Tab", "2/29/2024")), 15384),
     )
 
 
 class RegionalSettings(unittest.TestCase):
     """The percent texts take the first character of the locale's decimal symbol."""
 
-    # locale variables | separator expected
+    # locale variables | 21 April 2008 as typed there | separator expected
     CASES = (
-        ({"LANG": "ar_EG.UTF-8"}, "\u066b"),  # Arabic decimal separator, neither "." nor ","
-        ({"LANG": "xx_YY.UTF-8"}, "."),       # a setting that cannot be read
-        ({"LANG": "en_US.UTF-8", "LC_NUMERIC": "de_DE.UTF-8"}, ","),  # the number format decides
+        ({"LANG": "ar_EG.UTF-8"}, "21/4/2008", "\u066b"),  # Arabic decimal separator, neither "." nor ","
+        ({"LANG": "xx_YY.UTF-8"}, "21 4 2008", "."),       # a setting that cannot be read
+        ({"LANG": "en_US.UTF-8", "LC_NUMERIC": "de_DE.UTF-8"}, "4/21/2008", ","),  # the number format decides
     )
 
     def test_percent_texts_use_the_decimal_symbol_of_the_number_format(self):
-        for env, separator in self.CASES:
+        for env, typed, separator in self.CASES:
             with self.subTest(env=env):
                 run = ProgramRun(env)
                 try:
+                    run.type_target(typed)
                     run.calculate()
                     texts = run.result_texts()
                 finally:
                     run.stop()
-                if run.date_changed():
-                    self.skipTest("the date changed while the test ran")
                 print("[ figures  ] %s: separator U+%04X, %s" % (
                     " ".join("%s=%s" % item for item in env.items()), ord(separator), " | ".join(texts[1:])))
-                self.assertEqual(texts, expected_texts(run.today, separator))
+                self.assertEqual(texts, [text.replace(",", separator) for text in TEXTS_AT_START])
                 for text, prefix in zip(texts[1:], CYCLE_PREFIXES):
                     field = text[len(prefix):]
                     self.assertTrue(field.endswith(" %"), text)
@@ -676,7 +666,6 @@ def main():
     global args
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
-    parser.add_argument("--oracle", required=True)
     parser.add_argument("--inside-session", action="store_true")
     args, rest = parser.parse_known_args()
     if not args.inside_session:

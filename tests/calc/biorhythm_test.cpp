@@ -220,8 +220,12 @@ TEST_F(Separator, IsTheUsersCharacterInUtf8)
 TEST_F(Separator, FallsBackToAFullStopForAnythingButOneCharacter)
 {
     // None, two, a lead byte cut short or followed by a character, a lone
-    // continuation byte, a byte that begins no sequence.
-    const std::string_view NotOneCharacter[] = {"", ",,", "\xD9", "\xD9,", "\xE2\x8E", "\x80", "\xF8\x80\x80\x80"};
+    // continuation byte, a byte that begins no sequence; a "," written with
+    // two bytes, an encoded surrogate, a value above U+10FFFF: each a lead
+    // byte and its continuation bytes, yet no character.
+    const std::string_view NotOneCharacter[] = {"",         ",,",           "\xD9",           "\xD9,",
+                                                "\xE2\x8E", "\x80",         "\xF8\x80\x80\x80", "\xC0\xAC",
+                                                "\xED\xA0\x80", "\xF4\x90\x80\x80"};
     for (const std::string_view Text : NotOneCharacter) {
         SetDecimalSeparator(",");
         SetDecimalSeparator(Text);

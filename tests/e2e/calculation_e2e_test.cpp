@@ -1,12 +1,13 @@
-// "Расчитать" on the real window: the bars that today's levels light, typed
-// target dates, and which keys calculate. The expected bars come from the
-// calculation library; their places and colours from the independent tables.
+// "Расчитать" on the real window: the texts and bars that typed target dates
+// show, and which keys calculate. The expected texts and bars, their places
+// and their colours come from tables written down apart from the program.
 
 #include "child_process.h"
+#include "drawn_text.h"
 #include "program_environment.h"
 #include "screen_checks.h"
 #include "temporary_directory.h"
-#include "todays_result.h"
+#include "known_results.h"
 #include "window_oracle.h"
 #include "window_test.h"
 
@@ -28,15 +29,30 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Every segment lit in its own colour or not at all, as shown says; all three
+// Every segment lit in its own colour or not at all, as known says; all three
 // "0" marks and the four result texts there.
-void expectResult(const e2e::Image& screen, e2e::Rgb background, const std::set<std::string_view>& shown)
+void expectResult(const e2e::Image& screen, e2e::Rgb background, const KnownResult& known)
 {
-    expectSegments(screen, background, shown);
+    expectSegments(screen, background, shownControls(known));
     for (const oracle::ZeroMark& mark : oracle::kZeroMarks)
         EXPECT_TRUE(hasDarkText(screen, mark.rect, 8)) << mark.name;
     for (const e2e::Rect& text : oracle::kResultTextStarts)
         EXPECT_TRUE(hasDarkText(screen, text, 20)) << "result text at " << text;
+}
+
+// The four result texts, each as the window's font draws it.
+void expectTexts(const e2e::Image& screen, const KnownResult& known, char separator)
+{
+    const std::string texts[] = {std::string(known.dayCount), withSeparator(known.percentTexts[0], separator),
+                                 withSeparator(known.percentTexts[1], separator),
+                                 withSeparator(known.percentTexts[2], separator)};
+    for (std::size_t row = 0; row < 4; ++row) {
+        const e2e::Rect start = oracle::kResultTextStarts[row];
+        const e2e::Rect line{start.x, start.y, oracle::kResultArea.width - start.x, start.height};
+        const e2e::Image drawn = drawnText(texts[row]);
+        EXPECT_TRUE(inkPattern(screen, line) == inkPattern(drawn, {0, 0, drawn.width(), drawn.height()}))
+            << "the line at " << line << " does not read \"" << texts[row] << "\"";
+    }
 }
 
 // The clipboard holding text, kept by xclip as by a program it was copied from.
@@ -188,7 +204,6 @@ class Calculation : public WindowTest {
 protected:
     void SetUp() override
     {
-        SetupNumericEnvironment();
         m_startDay = today();
         WindowTest::SetUp();
     }
@@ -227,14 +242,19 @@ private:
     TCalendarDate m_startDay{};
 };
 
-TEST_P(Calculation, LightsTodaysBarsAndAllZeroMarks)
+// Each typed date replaces the result before it: bars on both sides, full
+// bars, and only the marks.
+TEST_P(Calculation, TypedDatesLightTheirBarsAndAllZeroMarks)
 {
     ASSERT_TRUE(calculate());
-    const e2e::Image screen = run().screenshot();
-    if (midnightPassed())
-        GTEST_SKIP() << "the date changed while the test ran";
-
-    expectResult(screen, run().background(), shownControls(startDay()));
+    for (const KnownResult& known : {kAtStart, kOneWeek, kEqualDates}) {
+        const std::string typed = typedDate(GetParam(), known.target);
+        typeTargetDate(typed);
+        ASSERT_TRUE(calculate()) << "after typing " << typed;
+        const e2e::Image screen = run().screenshot();
+        expectResult(screen, run().background(), known);
+        expectTexts(screen, known, GetParam().starts_with("ru_RU") || GetParam().starts_with("de_DE") ? ',' : '.');
+    }
 }
 
 TEST_P(Calculation, SecondClickShowsTheSameResult)
@@ -353,21 +373,6 @@ TEST_P(Calculation, ErrorBoxForAPastedLongWordShowsItsEllipsisAndItsEnd)
     EXPECT_TRUE(connection.waitForWindowGone(box, 5s)) << "the error box stayed open after Enter";
 }
 
-TEST_P(Calculation, AcceptedTypedDateChangesTheResult)
-{
-    // A day in January 2000 whose bars differ from today's, so the change shows.
-    const std::set<std::string_view> todays = shownControls(startDay());
-    TCalendarDate typed{2000, 1, 1};
-    while (shownControls(typed) == todays)
-        ++typed.Day;
-
-    ASSERT_TRUE(calculate());
-    typeTargetDate(typedDate(GetParam(), typed));
-    ASSERT_TRUE(calculate()) << "after typing " << typedDate(GetParam(), typed);
-
-    expectResult(run().screenshot(), run().background(), shownControls(typed));
-}
-
 TEST_P(Calculation, EnterOnAPickerCalculatesNothing)
 {
     run().focus();
@@ -385,19 +390,15 @@ TEST_P(Calculation, EnterAndSpaceOnTheFocusedButtonCalculate)
     for (const char* key : {"Return", "space"}) {
         SCOPED_TRACE(key);
         ASSERT_NO_FATAL_FAILURE(restart());
-        run().focus();
-        // Into the target picker, then Tab to "Расчитать", next in the tab order.
-        run().clickAt(oracle::kTargetDateText);
+        // A date into the target picker, then Tab to "Расчитать", next in the tab order.
+        typeTargetDate(typedDate(GetParam(), kAtStart.target));
         run().pressKeys({"Tab"});
         ASSERT_TRUE(run().settle(oracle::kResultArea));
         const e2e::Image before = run().capture(oracle::kResultArea);
 
         run().pressKeys({key});
         ASSERT_TRUE(run().waitForChange(oracle::kResultArea, before)) << "no result 5 s after the key";
-        const e2e::Image screen = run().screenshot();
-        if (midnightPassed())
-            GTEST_SKIP() << "the date changed while the test ran";
-        expectResult(screen, run().background(), shownControls(startDay()));
+        expectResult(run().screenshot(), run().background(), kAtStart);
     }
 }
 

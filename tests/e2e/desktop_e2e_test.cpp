@@ -5,7 +5,7 @@
 #include "program_environment.h"
 #include "program_run.h"
 #include "screen_checks.h"
-#include "todays_result.h"
+#include "known_results.h"
 #include "window_oracle.h"
 #include "xdotool.h"
 #include "xlib_support.h"
@@ -53,8 +53,6 @@ class ScaledWindow : public testing::TestWithParam<ScaledDesktop> {};
 
 TEST_P(ScaledWindow, KeepsItsPlaceAndDrawsLargerTextAndSolidSegments)
 {
-    SetupNumericEnvironment();
-    const TCalendarDate startDay = today();
     const ScaledDesktop& setting = GetParam();
     ProgramRun run("ru_RU.UTF-8", {}, setting.desktop);
     const e2e::WindowId window = run.window();
@@ -75,22 +73,25 @@ TEST_P(ScaledWindow, KeepsItsPlaceAndDrawsLargerTextAndSolidSegments)
     EXPECT_GE(ink.height, kCaptionInkHeight * growth * 0.85);
     EXPECT_LE(ink.height, kCaptionInkHeight * growth * 1.15);
 
-    // The user makes room for the grown controls (the screen holds it whole)
-    // and presses "Расчитать".
+    // The user makes room for the grown controls (the screen holds it whole),
+    // types a target date and presses "Расчитать".
     run.connection().resize(window, 900, 600);
     ASSERT_TRUE(run.settle({0, 0, 900, 600}));
+    run.focus();
+    run.clickAt(scaled(oracle::kTargetDateText.x, n), scaled(oracle::kTargetDateText.y, n));
+    run.pressKeys({"F2"});
+    run.typeText("21.04.2008");
+    run.pressKeys({"Return"});
     const e2e::Rect before{0, scaled(oracle::kResultArea.y, n), scaled(oracle::kResultArea.width, n),
                            scaled(oracle::kResultArea.height, n)};
     const e2e::Image empty = run.capture(before);
     run.clickAt(scaled(oracle::kCalculateButton.x + oracle::kCalculateButton.width / 2, n),
                 scaled(oracle::kCalculateButton.y + oracle::kCalculateButton.height / 2, n));
     ASSERT_TRUE(run.waitForChange(before, empty)) << "no result after the click on Расчитать";
-    if (today() != startDay)
-        GTEST_SKIP() << "midnight passed during the test";
 
     // Each lit segment's 10 x 20 picture, unstretched at its grown control's
     // top-left corner, solid in its colour.
-    const std::set<std::string_view> shown = shownControls(startDay);
+    const std::set<std::string_view> shown = shownControls(kAtStart);
     const e2e::Image screen = run.capture({0, 0, 900, 600});
     int lit = 0;
     for (const oracle::Segment& segment : oracle::kSegments) {

@@ -6,7 +6,7 @@
 // check on their own, or holding the text expected while typing.
 
 #include "datetime.h"
-#include "todays_result.h"
+#include "known_results.h"
 #include "window_oracle.h"
 #include "window_test.h"
 

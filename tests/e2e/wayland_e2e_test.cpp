@@ -7,8 +7,8 @@
 // which never gives the window the focus, shows the target date without it.
 
 #include "datetime.h"
+#include "known_results.h"
 #include "screen_checks.h"
-#include "todays_result.h"
 #include "window_oracle.h"
 
 #include "child_process.h"
@@ -204,7 +204,6 @@ protected:
         const auto weston = e2e::findOnPath("weston");
         ASSERT_TRUE(weston) << "weston not found: install the Debian package weston";
         m_westonPath = *weston;
-        SetupNumericEnvironment();
         m_startDay = today();
 
         const std::filesystem::path config = westonConfig(m_runtime.path());
@@ -288,6 +287,14 @@ protected:
 
     // Keys pressed on the X display reach the window that weston has focused.
     void pressKeys(const std::vector<std::string>& keys) { e2e::pressKeys(m_display.name(), keys); }
+    // Types the target date 21 April 2008 as free text, as the C locale writes it.
+    void typeTargetDate()
+    {
+        clickOutput(kFrameLeft + oracle::kTargetDateText.x, kFrameTop + oracle::kTargetDateText.y);
+        pressKeys({"F2"});
+        e2e::typeText(m_display.name(), "21 4 2008");
+        pressKeys({"Return"});
+    }
     void holdKey(const std::string& key) { e2e::runXdotool(m_display.name(), {"keydown", key, "sleep", "0.1", "keyup", key}); }
 
     // Clicks "Выход"; whether the program ended with exit code 0 within 10 s.
@@ -323,18 +330,16 @@ private:
     std::string m_westonPath;
 };
 
-TEST_F(NativeWayland, NamesItsDesktopEntryCalculatesForTodayAndEndsWithZero)
+TEST_F(NativeWayland, NamesItsDesktopEntryCalculatesATypedDateAndEndsWithZero)
 {
     EXPECT_EQ(requests(log(), "set_app_id"), std::vector<std::string>{"\"" + std::string(kAppId) + "\""});
 
-    const e2e::Image before = client();
+    typeTargetDate();
+    ASSERT_TRUE(settle());
+    const e2e::Image before = belowPickers();
     clickClient(oracle::kCalculateButton);
-    ASSERT_TRUE(waitForChange(before)) << "no result 5 s after the click on Расчитать";
-    const e2e::Image screen = client();
-    if (today() != startDay())
-        GTEST_SKIP() << "the date changed while the test ran";
-
-    expectSegments(screen, background(), shownControls(startDay()));
+    ASSERT_TRUE(waitForChange(before, kBelowPickers)) << "no result 5 s after the click on Расчитать";
+    expectSegments(client(), background(), shownControls(kAtStart));
 
     EXPECT_TRUE(exitsWithZero());
 }
@@ -407,13 +412,13 @@ TEST_F(NativeWaylandAtScaleTwo, ShowsTheWindowTwiceAsLargeWithItsControlsAtTheir
     EXPECT_EQ(at(picker.x + picker.width, picker.y + 3), window);
 
     // The result shows below the pickers; the focused one above may blink.
+    typeTargetDate();
+    ASSERT_TRUE(settle());
     const e2e::Image empty = belowPickers();
     clickClient(oracle::kCalculateButton);
     ASSERT_TRUE(waitForChange(empty, kBelowPickers)) << "no result 5 s after the click on Расчитать";
     const e2e::Image screen = client();
-    if (today() != startDay())
-        GTEST_SKIP() << "the date changed while the test ran";
-    const std::set<std::string_view> shown = shownControls(startDay());
+    const std::set<std::string_view> shown = shownControls(kAtStart);
     for (const oracle::Segment& segment : oracle::kSegments) {
         const bool lit = shown.contains(segment.name);
         EXPECT_TRUE(isFilledWith(screen, device(segment.rect), lit ? segment.colour : window))

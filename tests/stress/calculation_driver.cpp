@@ -1,8 +1,5 @@
 #include "calculation_driver.h"
 
-#include "bars.h"
-#include "biorhythm.h"
-#include "todays_result.h"
 #include "window_oracle.h"
 #include "xdotool.h"
 
@@ -13,7 +10,24 @@ namespace stress {
 
 namespace {
 
-constexpr TCalendarDate kBirthDate{1982, 1, 16};
+// The target date typed once, 21 April 2008, and the segments each birth day
+// from 16 to 26 January 1982 lights in the three rows: right of "0" positive,
+// left negative.
+constexpr const char* kTypedTarget = "21.04.2008";
+constexpr int kFirstBirthDay = 16;
+constexpr std::array<std::array<int, 3>, 11> kLitSegments{{
+    {3, -5, -9},
+    {0, -3, -8},
+    {-3, 0, -7},
+    {-6, 3, -5},
+    {-8, 5, -3},
+    {-9, 7, -1},
+    {-10, 8, 1},
+    {-10, 9, 3},
+    {-10, 10, 5},
+    {-9, 10, 7},
+    {-7, 10, 8},
+}};
 
 constexpr e2e::Point kCalculate = oracle::centreOf(oracle::kCalculateButton);
 // The day count text and nothing else.
@@ -26,10 +40,10 @@ constexpr std::array<int, 3> kRowTops{104, 152, 200};   // physical, emotional, 
 // one day per press, so the day count differs from one press to the next.
 constexpr int kDaysEachWay = 10;
 
-// A segment's left edge: position 1 is next to the "0" mark.
-int segmentLeft(TBarSide side, int position)
+// A segment's left edge: position 1 is next to the "0" mark, left of it below zero.
+int segmentLeft(bool left, int position)
 {
-    return side == sdLeft ? 136 - 12 * position : 132 + 12 * position;
+    return left ? 136 - 12 * position : 132 + 12 * position;
 }
 
 // Whether every pixel of a 10 x 20 segment at (left, top) in client
@@ -52,13 +66,15 @@ bool segmentShows(const e2e::Image& rows, int left, int top, bool lit, e2e::Rgb 
 
 }
 
-CalculationDriver::CalculationDriver(e2e::Program& program, TCalendarDate target)
+CalculationDriver::CalculationDriver(e2e::Program& program)
     : m_program(program)
-    , m_target(target)
-    , m_birthDay(kBirthDate.Day)
+    , m_birthDay(kFirstBirthDay)
     , m_background(program.capture({oracle::kBackgroundX, oracle::kBackgroundY, 1, 1}).at(0, 0))
 {
-    SetupNumericEnvironment();
+    program.clickAt(oracle::kTargetDateText);
+    e2e::pressKeys(program.display(), {"F2"});
+    e2e::typeText(program.display(), kTypedTarget);
+    e2e::pressKeys(program.display(), {"Return"});
 }
 
 testing::AssertionResult CalculationDriver::pressOnce()
@@ -91,18 +107,15 @@ testing::AssertionResult CalculationDriver::pressOnce()
 
 testing::AssertionResult CalculationDriver::checkBars(const e2e::Image& rows) const
 {
-    const TDateTime birth = ReplaceDatePart(kBirth, {kBirthDate.Year, kBirthDate.Month, m_birthDay});
-    const TBiorhythmResult result = CalculateBiorhythms(birth, EncodeDateTime(m_target, kTargetMsOfDay));
-    for (const TCycle cycle : {cyPhysical, cyEmotional, cyIntellectual}) {
-        const std::int32_t level = result.Cycles[cycle].Level;
-        const TBarSegments lit = LevelToSegments(level);
-        for (const TBarSide side : {sdLeft, sdRight}) {
+    const std::array<int, 3>& lit = kLitSegments[static_cast<std::size_t>(m_birthDay - kFirstBirthDay)];
+    for (std::size_t row = 0; row < lit.size(); ++row) {
+        for (const bool left : {true, false}) {
             for (int position = 1; position <= 10; ++position) {
-                const bool on = lit.Side == side && position <= lit.Count;
-                if (!segmentShows(rows, segmentLeft(side, position), kRowTops[cycle], on, m_background))
+                const bool on = (lit[row] < 0) == left && position <= (left ? -lit[row] : lit[row]);
+                if (!segmentShows(rows, segmentLeft(left, position), kRowTops[row], on, m_background))
                     return testing::AssertionFailure()
-                        << "press " << m_presses << " (birth day " << m_birthDay << " January 1982, level "
-                        << level << " in row " << cycle + 1 << "): the " << (side == sdLeft ? "left" : "right")
+                        << "press " << m_presses << " (birth day " << m_birthDay << " January 1982, " << lit[row]
+                        << " segments in row " << row + 1 << "): the " << (left ? "left" : "right")
                         << " segment at position " << position << " should be " << (on ? "lit" : "hidden");
             }
         }

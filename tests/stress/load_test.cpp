@@ -4,7 +4,6 @@
 
 #include "calculation_driver.h"
 #include "program.h"
-#include "todays_result.h"
 #include "virtual_display.h"
 #include "window_oracle.h"
 #include "x_connection.h"
@@ -28,13 +27,10 @@ TEST(Load, TenThousandCalculationsShowTheirBarsInSteadyMemory)
 {
     e2e::VirtualDisplay display;
     e2e::XConnection connection(display.name());
-    const TCalendarDate startDay = today();
     e2e::Program program(display.name(), connection);
     ASSERT_NO_THROW(program.waitUntilReady());
-    if (!(today() == startDay))
-        GTEST_SKIP() << "the date changed while the program started";
     connection.focus(program.window());
-    stress::CalculationDriver driver(program, startDay);
+    stress::CalculationDriver driver(program);
 
     long warmPeak = 0;
     long warmResident = 0;

@@ -6,7 +6,6 @@
 #include "calculation_driver.h"
 #include "program.h"
 #include "temporary_directory.h"
-#include "todays_result.h"
 #include "virtual_display.h"
 #include "window_oracle.h"
 #include "x_connection.h"
@@ -80,13 +79,10 @@ TEST(Memcheck, CalculationsErrorBoxAndExitLeaveNoErrorAndNoLeak)
 
     e2e::VirtualDisplay display;
     e2e::XConnection connection(display.name());
-    const TCalendarDate startDay = today();
     e2e::Program program(display.name(), connection, options);
     ASSERT_NO_THROW(program.waitUntilReady()) << readText(log);
-    if (!(today() == startDay))
-        GTEST_SKIP() << "the date changed while the program started";
     connection.focus(program.window());
-    stress::CalculationDriver driver(program, startDay);
+    stress::CalculationDriver driver(program);
 
     const auto start = Clock::now();
     for (int press = 1; press <= kPresses; ++press)

@@ -1,7 +1,5 @@
 #include "fixture.h"
-
-#include "bars.h"
-#include "biorhythm.h"
+#include "known_results.h"
 
 #include <QAccessible>
 #include <QDate>
@@ -73,37 +71,34 @@ void TypeIntoTarget(TForm1& Window, const std::string& Text, Qt::Key End = Qt::K
     QTest::keyClick(Entry, End);
 }
 
-std::set<std::string> ExpectedVisibleBars(const TBiorhythmResult& Result)
-{
-    std::set<std::string> Names;
-    for (const TBarRow& Row : BarRows) {
-        for (std::string_view Name : SelectBarControls(Row.Cycle, Result.Cycles[Row.Cycle].Level))
-            Names.emplace(Name);
-    }
-    return Names;
-}
-
 }
 
 class Form1Behaviour : public Form1Test {
 protected:
-    std::set<std::string> VisibleBars() const
+    std::set<std::string_view> VisibleBars() const
     {
-        std::set<std::string> Names;
-        for (const std::string& Name : VisibleControls()) {
-            if (Name.starts_with("Image") || Name == "Label6" || Name == "Label7" || Name == "Label8")
+        std::set<std::string_view> Names;
+        const std::vector<std::string> Visible = VisibleControls();
+        const auto Insert = [&](std::string_view Name) {
+            if (std::ranges::find(Visible, Name) != Visible.end())
                 Names.insert(Name);
-        }
+        };
+        for (const oracle::Segment& Segment : oracle::kSegments)
+            Insert(Segment.name);
+        for (const oracle::ZeroMark& Mark : oracle::kZeroMarks)
+            Insert(Mark.name);
         return Names;
     }
 
-    void ExpectShowing(const TBiorhythmResult& Result) const
+    void ExpectShowing(const KnownResult& Result) const
     {
-        EXPECT_EQ(Window->Label1->Caption(), Result.DayCountText);
-        EXPECT_EQ(Window->Label4->Caption(), Result.Cycles[cyPhysical].PercentText);
-        EXPECT_EQ(Window->Label3->Caption(), Result.Cycles[cyEmotional].PercentText);
-        EXPECT_EQ(Window->Label5->Caption(), Result.Cycles[cyIntellectual].PercentText);
-        EXPECT_EQ(VisibleBars(), ExpectedVisibleBars(Result));
+        SCOPED_TRACE(Result.dayCount);
+        const char Separator = QLocale::system().decimalPoint().at(0).toLatin1();
+        EXPECT_EQ(Window->Label1->Caption(), Result.dayCount);
+        EXPECT_EQ(Window->Label4->Caption(), withSeparator(Result.percentTexts[0], Separator));
+        EXPECT_EQ(Window->Label3->Caption(), withSeparator(Result.percentTexts[1], Separator));
+        EXPECT_EQ(Window->Label5->Caption(), withSeparator(Result.percentTexts[2], Separator));
+        EXPECT_EQ(VisibleBars(), shownControls(Result));
     }
 };
 
@@ -135,13 +130,13 @@ TEST_F(Form1Behaviour, ActivationRunsOncePerRun)
 
 TEST_F(Form1Behaviour, CalculateShowsTextsAndExactlyTheNamedBars)
 {
+    Window->DateTimePicker2->SetDate(EncodeDateTime(kAtStart.target, TargetTimeOfDay));
     Window->Button1->click();
-    const TBiorhythmResult Result = CalculateBiorhythms(Window->DateTimePicker1->Date(), Window->DateTimePicker2->Date());
-    ExpectShowing(Result);
+    ExpectShowing(kAtStart);
     EXPECT_TRUE(VisibleBars().contains("Label6") && VisibleBars().contains("Label7") && VisibleBars().contains("Label8"));
 
     Window->Button1->click();
-    ExpectShowing(Result);
+    ExpectShowing(kAtStart);
 }
 
 // A press hides every segment and shows the lit ones again: only segments
@@ -173,24 +168,15 @@ TEST_F(Form1Behaviour, APressRepaintsOnlyTheSegmentsThatChanged)
 
 TEST_F(Form1Behaviour, EachCalculationReplacesTheWholeDisplay)
 {
-    struct Case {
-        TCalendarDate Target;
-        const char* Why;
-    };
-    const Case Cases[] = {
-        {{2008, 4, 21}, "the pickers' initial dates: 9592 days"},
-        {{1982, 1, 16}, "equal dates: every level 0, only the marks"},
-        {{1982, 1, 23}, "one week: short bars"},
-        {{1970, 6, 1}, "birth after target: negative count, no message"},
-        {{9999, 12, 31}, "the last day"},
-    };
-    for (const Case& C : Cases) {
-        Window->DateTimePicker2->SetDate(EncodeDateTime(C.Target, 0));
+    // The pickers' initial dates; equal dates: every level 0, only the marks;
+    // one week: full bars; birth after target: a negative count, no message;
+    // the last day.
+    for (const KnownResult& Known : {kAtStart, kEqualDates, kOneWeek, kBirthAfterTarget, kLastDay}) {
+        Window->DateTimePicker2->SetDate(EncodeDateTime(Known.target, 0));
         const BoxSeen Box = AnswerErrorBox(Window.get(), [&] { Window->Button1->click(); });
-        EXPECT_FALSE(Box.Shown) << C.Why;
-        const TDateTime Target = Window->DateTimePicker2->Date();
-        EXPECT_EQ(DecodeDateTime(Target).MsOfDay, TargetTimeOfDay) << C.Why;
-        ExpectShowing(CalculateBiorhythms(BirthAtStart, Target));
+        EXPECT_FALSE(Box.Shown) << Known.dayCount;
+        EXPECT_EQ(DecodeDateTime(Window->DateTimePicker2->Date()).MsOfDay, TargetTimeOfDay) << Known.dayCount;
+        ExpectShowing(Known);
     }
 }
 

@@ -1,7 +1,6 @@
 // The date pickers under the keyboard, the mouse and the wheel, as a user
 // meets them: sections typed into, the drop-down calendar, the free text.
 
-#include "biorhythm.h"
 #include "fixture.h"
 
 #include <QAccessible>
@@ -311,10 +310,10 @@ TEST_F(PickerInput, ADateTypedKeyByKeyIsKeptExactly)
         EXPECT_EQ(DateOf(Birth), QDate(Row.Expected.Year, Row.Expected.Month, Row.Expected.Day)) << Keys;
         EXPECT_EQ(DecodeDateTime(Birth->Date()).MsOfDay, BirthMsOfDay) << "the time of day stays";
 
-        // "Расчитать" counts with the date the field shows.
+        // "Расчитать" counts with the date the field shows: no day to a target on that date.
+        Window->DateTimePicker2->SetDate(EncodeDateTime(Row.Expected, 0));
         QTest::mouseClick(Window->Button1, Qt::LeftButton);
-        const TDateTime Expected = EncodeDateTime(Row.Expected, BirthMsOfDay);
-        EXPECT_EQ(Window->Label1->Caption(), CalculateBiorhythms(Expected, Window->DateTimePicker2->Date()).DayCountText);
+        EXPECT_EQ(Window->Label1->Caption(), "Количество дней между датами 0") << Keys;
     }
     EXPECT_GT(Rows, 0) << "no row for " << Birth->displayFormat().toStdString();
 }

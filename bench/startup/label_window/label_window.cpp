@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     QWidget window;
     window.setWindowTitle(QStringLiteral("Расчитайте свои биоритмы"));
 
-    const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf"));
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(BIO_FONT_DIR "/ms_sans_serif.ttf"));
     QFont font(id < 0 ? QStringLiteral("sans-serif") : QFontDatabase::applicationFontFamilies(id).value(0));
     font.setPixelSize(13);
     font.setStyleStrategy(QFont::NoAntialias);
