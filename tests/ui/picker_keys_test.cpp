@@ -323,6 +323,7 @@ TEST_F(PickerInput, ADateTypedKeyByKeyIsKeptExactly)
 TEST_F(PickerInput, AScreenReadersPressCalculatesWithTheDateTyped)
 {
     TDateTimePicker* Birth = Window->DateTimePicker1;
+    Window->DateTimePicker2->SetDate(EncodeDateTime({1990, 1, 16}, 0));
     const QString Text = Editor(Birth)->text();
     ClickText(Birth, static_cast<int>(Text.size()) - 4, 4);
     Type("1990");
@@ -336,6 +337,5 @@ TEST_F(PickerInput, AScreenReadersPressCalculatesWithTheDateTyped)
 
     EXPECT_EQ(DateOf(Birth), QDate(1990, 1, 16));
     EXPECT_EQ(Editor(Birth)->text(), Text.left(Text.size() - 4) + "1990");
-    EXPECT_EQ(Window->Label1->Caption(),
-              CalculateBiorhythms(Birth->Date(), Window->DateTimePicker2->Date()).DayCountText);
+    EXPECT_EQ(Window->Label1->Caption(), "Количество дней между датами 0");
 }
