@@ -37,12 +37,13 @@ constexpr const char* ScalableSansSerif = "/usr/share/wine/fonts/tahoma.ttf";
 // Qt draws a face that fontconfig marks unsmoothed, as it marks every
 // bitmap-only one, through its one-bit glyph path, which garbles text on
 // 16-bit screens. A bitmap's pixels are all fully set or clear, so the grey
-// path draws the same pixels, and draws them right at every depth; on a
-// 24-bit screen the one-bit path draws them right too, at a fifth of the
-// cost, and a press's texts are drawn through it there.
+// path draws the same pixels, and draws them right at every depth; on the
+// common 24-bit screen the one-bit path draws them right too, for less, and
+// a press's texts are drawn through it there.
 void DrawThroughGreyPath(const char* Path)
 {
-    if (const QScreen* Screen = QGuiApplication::primaryScreen(); Screen && Screen->depth() >= 24)
+    const QScreen* Screen = QGuiApplication::primaryScreen();
+    if (Screen && (Screen->depth() == 24 || Screen->depth() == 32))
         return;
     const std::string Rule = std::string("<fontconfig><match target=\"font\"><test name=\"file\"><string>") + Path
         + "</string></test><edit name=\"antialias\" mode=\"assign\"><bool>true</bool></edit></match></fontconfig>";
