@@ -148,6 +148,7 @@ TButton::TButton(QWidget* Parent)
 void TButton::SetCaption(std::string_view Caption)
 {
     setText(FromUtf8(Caption));
+    FDrawnStates.clear();
 }
 
 void TButton::focusInEvent(QFocusEvent* Event)
@@ -162,9 +163,21 @@ void TButton::focusOutEvent(QFocusEvent* Event)
     QPushButton::focusOutEvent(Event);
 }
 
-void TButton::paintEvent(QPaintEvent*)
+// A change of font, palette, style or activation may change any state's pixels.
+void TButton::changeEvent(QEvent* Event)
 {
-    QStylePainter Painter(this);
+    FDrawnStates.clear();
+    QPushButton::changeEvent(Event);
+}
+
+void TButton::resizeEvent(QResizeEvent* Event)
+{
+    FDrawnStates.clear();
+    QPushButton::resizeEvent(Event);
+}
+
+QStyleOptionButton TButton::StyleOption() const
+{
     QStyleOptionButton Option;
     initStyleOption(&Option);
     // Qt insets the bevel of every button that may become the default, and
@@ -172,9 +185,55 @@ void TButton::paintEvent(QPaintEvent*)
     // The bevel fills the rectangle; the default button lines it with its
     // dark frame and has its bevel inside.
     Option.features &= ~(QStyleOptionButton::AutoDefaultButton | QStyleOptionButton::DefaultButton);
-    if (isDefault()) {
-        qDrawPlainRect(&Painter, rect(), palette().color(QPalette::Shadow));
-        Option.rect = rect().adjusted(1, 1, -1, -1);
+    return Option;
+}
+
+const QImage& TButton::Drawn(const QStyleOptionButton& Option, bool Default)
+{
+    const int State = static_cast<int>(Option.state);
+    const qreal PixelRatio = devicePixelRatioF();
+    for (const TDrawnState& Kept : FDrawnStates) {
+        if (Kept.State == State && Kept.Default == Default && Kept.PixelRatio == PixelRatio)
+            return Kept.Picture;
     }
-    Painter.drawControl(QStyle::CE_PushButton, Option);
+    // A handful of states are ever shown; anything past them starts afresh.
+    if (FDrawnStates.size() >= 8)
+        FDrawnStates.clear();
+    QImage Picture((QSizeF(size()) * PixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    Picture.setDevicePixelRatio(PixelRatio);
+    Picture.fill(Qt::transparent);
+    {
+        // The pen, background and font that a paint on the widget starts with.
+        QStylePainter Painter(&Picture, this);
+        Painter.setPen(QPen(palette().brush(foregroundRole()), 1));
+        Painter.setBackground(palette().brush(backgroundRole()));
+        Painter.setFont(font());
+        QStyleOptionButton Bevel = Option;
+        if (Default) {
+            qDrawPlainRect(&Painter, rect(), palette().color(QPalette::Shadow));
+            Bevel.rect = rect().adjusted(1, 1, -1, -1);
+        }
+        Painter.drawControl(QStyle::CE_PushButton, Bevel);
+    }
+    FDrawnStates.push_back({State, Default, PixelRatio, std::move(Picture)});
+    return FDrawnStates.back().Picture;
+}
+
+void TButton::PrepareClickStates()
+{
+    QStyleOptionButton Option = StyleOption();
+    Option.state |= QStyle::State_HasFocus | QStyle::State_MouseOver | QStyle::State_Active;
+    Option.state &= ~(QStyle::State_Sunken | QStyle::State_Raised);
+    for (const QStyle::State Pressed : {QStyle::State_Sunken, QStyle::State_Raised}) {
+        QStyleOptionButton Shown = Option;
+        Shown.state |= Pressed;
+        Drawn(Shown, true);
+    }
+}
+
+void TButton::paintEvent(QPaintEvent*)
+{
+    const QImage& Picture = Drawn(StyleOption(), isDefault());
+    QPainter Painter(this);
+    Painter.drawImage(QPoint(), Picture);
 }

@@ -6,11 +6,13 @@
 #include <QRect>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTextLayout>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A description's text, UTF-8, as Qt's string.
 QString FromUtf8(std::string_view Text);
@@ -91,12 +93,31 @@ public:
 
     void SetCaption(std::string_view Caption);
     void SetOnClick(TNotifyEvent Handler) { FOnClick = std::move(Handler); }
+    // Draws off the screen the states that a click on the focused button
+    // shows, held and released, so that the first click finds them drawn.
+    void PrepareClickStates();
 
 protected:
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
 
 private:
+    // The button as the style draws it in one state, kept: a click shows two
+    // states, and redrawing the bevel and the caption costs more than the
+    // click's result.
+    struct TDrawnState {
+        int State;
+        bool Default;
+        qreal PixelRatio;
+        QImage Picture;
+    };
+
+    QStyleOptionButton StyleOption() const;
+    const QImage& Drawn(const QStyleOptionButton& Option, bool Default);
+
     TNotifyEvent FOnClick;
+    std::vector<TDrawnState> FDrawnStates;
 };

@@ -37,9 +37,14 @@ constexpr const char* ScalableSansSerif = BIO_FONT_DIR "/tahoma.ttf";
 // Qt draws a face that fontconfig marks unsmoothed, as it marks every
 // bitmap-only one, through its one-bit glyph path, which garbles text on
 // 16-bit screens. A bitmap's pixels are all fully set or clear, so the grey
-// path draws the same pixels, and draws them right at every depth.
+// path draws the same pixels, and draws them right at every depth; on the
+// common 24-bit screen the one-bit path draws them right too, for less, and
+// a press's texts are drawn through it there.
 void DrawThroughGreyPath(const char* Path)
 {
+    const QScreen* Screen = QGuiApplication::primaryScreen();
+    if (Screen && (Screen->depth() == 24 || Screen->depth() == 32))
+        return;
     const std::string Rule = std::string("<fontconfig><match target=\"font\"><test name=\"file\"><string>") + Path
         + "</string></test><edit name=\"antialias\" mode=\"assign\"><bool>true</bool></edit></match></fontconfig>";
     FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(Rule.c_str()), FcFalse);
@@ -62,6 +67,10 @@ QFont WindowFont(std::string_view Family, int Height, qreal DevicePixelRatio)
 {
     const int Pixels = Height < 0 ? -Height : Height;
     QFont Font;
+    // The window's texts are Cyrillic and Latin, whose letters stand as the
+    // font's table gives them: shaping them through OpenType finds nothing to
+    // change and costs most of a press. Scripts that need shaping still get it.
+    Font.setStyleStrategy(QFont::PreferNoShaping);
     if (Family == "MS Sans Serif") {
         static const QString Bitmap = [] {
             DrawThroughGreyPath(BitmapSansSerif);
@@ -137,7 +146,8 @@ private:
     };
 
     // What a press shows for the first time costs most the first time: the
-    // glyphs and shaping of result texts, and the first paint of each picture.
+    // glyphs and shaping of result texts, the first paint of each picture,
+    // and the button's states as a click shows them.
     void PrepareFirstPress() const
     {
         // The first frame and what followed it go out before this work.
@@ -153,6 +163,8 @@ private:
         QPainter Painter(&Target);
         for (const TShownImage& Shown : FImages)
             Shown.Image->PreparePaint(Painter);
+        for (TButton* Button : findChildren<TButton*>(Qt::FindDirectChildrenOnly))
+            Button->PrepareClickStates();
     }
 
     // One rectangle per band of images that share their top and height (a

@@ -5,6 +5,7 @@
 
 #include <QScrollBar>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -266,6 +267,50 @@ TEST_F(Form1Test, FocusedButtonIsDrawnAsTheDefaultButton)
     Window->Button2->setFocus();
     EXPECT_FALSE(Window->Button1->isDefault());
     EXPECT_TRUE(Window->Button2->isDefault());
+}
+
+// A button keeps the states it has drawn: each state, and any change of its
+// look, draws what a button that never drew before draws.
+TEST_F(Form1Test, ButtonDrawsEachStateAndEachChangeOfItsLookAsANewButtonWould)
+{
+    struct Case {
+        const char* What;
+        std::function<void(TButton&)> Change;
+    };
+    const Case Cases[] = {
+        {"held down", [](TButton& B) { B.setDown(true); }},
+        {"caption", [](TButton& B) { B.SetCaption("Выход"); }},
+        {"palette", [](TButton& B) {
+             QPalette Palette = B.palette();
+             Palette.setColor(QPalette::Button, Qt::yellow);
+             B.setPalette(Palette);
+         }},
+        {"font", [](TButton& B) {
+             QFont Font = B.font();
+             Font.setUnderline(true);
+             B.setFont(Font);
+         }},
+        {"size", [](TButton& B) { B.resize(90, 30); }},
+        {"disabled", [](TButton& B) { B.setEnabled(false); }},
+    };
+    const auto Make = [this](TButton& B) {
+        B.SetCaption("Расчитать");
+        B.setGeometry(0, 0, 75, 25);
+        B.show();
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        TButton Kept(Window->ClientArea());
+        Make(Kept);
+        const QImage Before = Kept.grab().toImage();
+        C.Change(Kept);
+        TButton Fresh(Window->ClientArea());
+        Make(Fresh);
+        C.Change(Fresh);
+        const QImage After = Kept.grab().toImage();
+        EXPECT_NE(After, Before);
+        EXPECT_EQ(After, Fresh.grab().toImage());
+    }
 }
 
 // The scaling rule with the font really drawn. At 96 dpi the bitmap "MS Sans
