@@ -60,10 +60,12 @@ bench:
 fuzz:
 	$(DEPS) build test fuzz
 	$(CONFIGURE) $(FUZZ_BUILD) tests -- -DCMAKE_CXX_COMPILER=clang++ -DBIO_FUZZ=ON -DBIO_GUI=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target typed_date_fuzz
-	mkdir -p $(FUZZ_BUILD)/corpus
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target typed_date_fuzz date_field_fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/date-field-corpus
 	$(FUZZ_BUILD)/tests/fuzz/typed_date_fuzz -max_total_time=$(FUZZ_TIME) -print_final_stats=1 -max_len=200000 \
 	  $(FUZZ_BUILD)/corpus tests/fuzz/seeds
+	$(FUZZ_BUILD)/tests/fuzz/date_field_fuzz -max_total_time=$(FUZZ_TIME) -print_final_stats=1 \
+	  $(FUZZ_BUILD)/date-field-corpus tests/fuzz/date-field-seeds
 
 # PREFIX=/usr or DESTDIR=... choose where; the program is stripped, as a
 # distribution installs it. The list of installed files is kept as
