@@ -50,12 +50,12 @@ double ScaleFactorValue(std::string_view Text) noexcept
     return Error == std::errc() && End == Text.data() + Text.size() && Value > 0 ? Value : 1;
 }
 
-double ScreenScaleFactor(std::string_view Spec, std::string_view ScreenName, std::size_t ScreenIndex)
+double ScreenScaleFactor(std::string_view Factors, std::string_view ScreenName, std::size_t ScreenIndex)
 {
     std::size_t Index = 0;
-    for (std::size_t Start = 0; Start <= Spec.size(); ++Index) {
-        const std::size_t End = std::min(Spec.find(';', Start), Spec.size());
-        const std::string_view Entry = Spec.substr(Start, End - Start);
+    for (std::size_t Start = 0; Start <= Factors.size(); ++Index) {
+        const std::size_t End = std::min(Factors.find(';', Start), Factors.size());
+        const std::string_view Entry = Factors.substr(Start, End - Start);
         Start = End + 1;
         const std::size_t Equals = Entry.find('=');
         const bool Named = Equals != std::string_view::npos;

@@ -28,7 +28,7 @@ double ScaleFactorValue(std::string_view Text) noexcept;
 // "HDMI-1=2;eDP-1=1.25") gives the screen of that name at that place in the
 // list of screens: the first entry that names it, or that stands at its place
 // without a name; 1 if none does or its factor is no scale factor.
-double ScreenScaleFactor(std::string_view Spec, std::string_view ScreenName, std::size_t ScreenIndex);
+double ScreenScaleFactor(std::string_view Factors, std::string_view ScreenName, std::size_t ScreenIndex);
 
 // A short date pattern in Qt's notation with its year widened to four digits
 // ("M/d/yy" -> "M/d/yyyy"); other patterns are returned unchanged.

@@ -102,7 +102,7 @@ TEST(FourDigitYearPattern, WidensEveryYearFieldButLeavesQuotedText)
 TEST(ScreenScaleFactor, IsTheFirstEntryThatNamesTheScreenOrStandsAtItsPlace)
 {
     struct Case {
-        const char* Spec;
+        const char* Factors;
         const char* Screen;
         std::size_t Index;
         double Factor;
@@ -124,5 +124,5 @@ TEST(ScreenScaleFactor, IsTheFirstEntryThatNamesTheScreenOrStandsAtItsPlace)
         {"1,5", "screen", 0, 1},                   // a full stop whatever the locale
     };
     for (const Case& C : Cases)
-        EXPECT_DOUBLE_EQ(ScreenScaleFactor(C.Spec, C.Screen, C.Index), C.Factor) << C.Spec << " for " << C.Screen;
+        EXPECT_DOUBLE_EQ(ScreenScaleFactor(C.Factors, C.Screen, C.Index), C.Factor) << C.Factors << " for " << C.Screen;
 }
