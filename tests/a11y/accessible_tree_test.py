@@ -590,17 +590,33 @@ class DateFieldTyping(RunFixture):
         subprocess.run(["xdotool", "mousemove", str(x), str(extents.y + extents.height // 2), "click", "1"],
                        check=True, timeout=TIMEOUT)
 
+    # held date | typed without ending the entry | day count
+    PRESSED = ("16.01.1982", "21.04.1990", 3017)
+
+    def type_held_date_and_click_its_first_part(self, held):
+        self.click(self.picker)
+        for command in (["key", "F2"], ["type", held], ["key", "Return"]):
+            subprocess.run(["xdotool"] + command, check=True, timeout=TIMEOUT)
+        wait_for(lambda: self.field_text() == held, "the held date %s in the field" % held)
+        self.click(self.picker, 6)
+
+    def test_a_press_by_the_screen_reader_calculates_the_date_still_being_typed(self):
+        held, typed, days = self.PRESSED
+        self.picker = find(self.run_.client, "spin button", TARGET_CAPTION)
+        self.type_held_date_and_click_its_first_part(held)
+        subprocess.run(["xdotool", "type", "--delay", "100", typed], check=True, timeout=TIMEOUT)
+        wait_for(lambda: self.field_text() == typed, "the typed date %s in the field" % typed)
+        press(find(self.run_.client, "push button", CALCULATE))
+        day_count = "Количество дней между датами %d" % days
+        wait_for(lambda: self.run_.result_texts()[:1] == [day_count], "the day count " + day_count)
+        self.assertEqual(self.field_text(), typed)
+
     def test_field_reads_what_was_typed_after_every_key_and_keeps_the_date(self):
         self.picker = find(self.run_.client, "spin button", TARGET_CAPTION)
         for held, keys, expected in self.CASES:
             typed = " ".join(key for key, _ in keys)
             with self.subTest(held=held, keys=typed):
-                self.click(self.picker)
-                for command in (["key", "F2"], ["type", held], ["key", "Return"]):
-                    subprocess.run(["xdotool"] + command, check=True, timeout=TIMEOUT)
-                wait_for(lambda: self.field_text() == held, "the held date %s in the field" % held)
-                # A click on the first part.
-                self.click(self.picker, 6)
+                self.type_held_date_and_click_its_first_part(held)
                 so_far = []
                 for key, text in keys:
                     so_far.append(key)
@@ -619,6 +635,7 @@ class DateFieldTypingAmerican(DateFieldTyping):
     """The same under American settings: month/day/year without leading zeros."""
 
     extra_env = {"LANG": "en_US.UTF-8"}
+    PRESSED = ("1/16/1982", "4/21/1990", 3017)
     CASES = (
         ("1/16/1982", (("2", "2/16/1982"), ("/", "2/16/1982"), ("2", "2/2/1982"), ("9", "2/29/1982"),
                        ("/", "2/29/1982"), ("2", "2/29/2"), ("0", "2/29/20"), ("2", "2/29/202"), ("4", "2/29/2024"),
