@@ -6,7 +6,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <csignal>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -34,14 +36,16 @@ std::vector<THeldMessage>& Held = *new std::vector<THeldMessage>;
 // What chooses the display, in the order the line on an unusable display names them.
 constexpr const char* DisplayVariables[] = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"};
 
+// A variable's value where it is set and not empty; nullptr otherwise.
+const char* Given(const char* Name)
+{
+    const char* Value = std::getenv(Name);
+    return Value && *Value ? Value : nullptr;
+}
+
 bool AnyDisplayGiven()
 {
-    for (const char* Name : DisplayVariables) {
-        const char* Value = std::getenv(Name);
-        if (Value && *Value)
-            return true;
-    }
-    return false;
+    return std::any_of(std::begin(DisplayVariables), std::end(DisplayVariables), Given);
 }
 
 // The settings that chose the display: "DISPLAY=:98", "QT_QPA_PLATFORM=xcb,
@@ -51,8 +55,8 @@ std::string DisplaySettings()
     std::string Settings;
     bool DisplayNamed = false;
     for (const char* Name : DisplayVariables) {
-        const char* Value = std::getenv(Name);
-        if (!Value || !*Value)
+        const char* Value = Given(Name);
+        if (!Value)
             continue;
         Settings += std::string(Settings.empty() ? "" : ", ") + Name + "=" + Value;
         if (std::string_view(Name) != "QT_QPA_PLATFORM")
@@ -96,9 +100,10 @@ void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
         if (Opening) {
             // Qt's own lines (the plugin it could not load, reinstalling) would only mislead.
             if (Type == QtFatalMsg) {
-                if (const QString Failure = PluginLoadFailure(); !Failure.isEmpty())
-                    Fail("cannot load the window system's plugin: " + Failure.toLocal8Bit().toStdString());
-                Fail(OpeningRefusal);
+                const QString Failure = PluginLoadFailure();
+                Fail(Failure.isEmpty()
+                         ? OpeningRefusal
+                         : "cannot load the window system's plugin: " + Failure.toLocal8Bit().toStdString());
             }
             Held.push_back({Type, Context.category ? Context.category : "", Text});
             return;

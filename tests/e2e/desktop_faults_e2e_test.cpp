@@ -89,10 +89,14 @@ struct Refusal {
 // program was started under: a copy has a title of its own, a link has the
 // program's. XDG_RUNTIME_DIR is added by the test.
 const Refusal kRefusals[] = {
-    {"NoDisplay", StartedAs::Itself, {}, "biorhythms: no display to open the window on (DISPLAY is not set)\n"},
-    {"CopyWithoutDisplay", StartedAs::ACopy, {}, "Kalender: no display to open the window on (DISPLAY is not set)\n"},
-    {"CopyOnDeadServer", StartedAs::ACopy, {"DISPLAY=:59004"}, "Kalender: cannot open the display (DISPLAY=:59004)\n"},
-    {"LinkOnDeadServer", StartedAs::ALink, {"DISPLAY=:59005"}, "biorhythms: cannot open the display (DISPLAY=:59005)\n"},
+    {"NoDisplay", StartedAs::Itself, {},
+     "biorhythms: no display to open the window on (DISPLAY is not set)\n"},
+    {"CopyWithoutDisplay", StartedAs::ACopy, {},
+     "Kalender: no display to open the window on (DISPLAY is not set)\n"},
+    {"CopyOnDeadServer", StartedAs::ACopy, {"DISPLAY=:59004"},
+     "Kalender: cannot open the display (DISPLAY=:59004)\n"},
+    {"LinkOnDeadServer", StartedAs::ALink, {"DISPLAY=:59005"},
+     "biorhythms: cannot open the display (DISPLAY=:59005)\n"},
 };
 
 class RefusingToStart : public testing::TestWithParam<Refusal> {};
