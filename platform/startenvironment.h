@@ -15,7 +15,8 @@
 //   would start (sessionbus.h). QT_LINUX_ACCESSIBILITY_ALWAYS_ON is read.
 // - XDG_RUNTIME_DIR: removed where it names no directory; TMPDIR: set to
 //   "/dev/null" where no usable runtime directory exists, so that Qt leaves
-//   no directory of its own behind (runtimedirectory.h).
+//   no directory of its own behind, and Qt's complaint about it is not shown
+//   (runtimedirectory.h).
 //
 // DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM as the user gave them are
 // read before, by the display watch (tdisplaywatch.h).
