@@ -2,40 +2,25 @@
 #include "datetime.h"
 #include "regional.h"
 #include "standardstreams.h"
+#include "startenvironment.h"
 #include "tapplication.h"
 #include "tdisplaywatch.h"
 #include "terminationsignals.h"
 #include "unit1.h"
 
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QVersionNumber>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-bool HasDisplay()
+// On X the window class ties the window to its desktop entry; on Wayland the
+// desktop file name becomes the app_id that ties it to its entry, name and icon.
+void TieToDesktopEntry()
 {
-    for (const char* Name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* Value = std::getenv(Name);
-        if (Value && *Value)
-            return true;
-    }
-    return false;
-}
-
-// An X display wins whenever there is one (XWayland on a Wayland desktop):
-// there the window opens at its place, the window manager learns that it has
-// no maximise button, and the window class ties it to its desktop entry.
-// Native Wayland is left for desktops without X; there the desktop file name
-// becomes the app_id that ties the window to its entry, name and icon.
-void ChooseWindowSystem()
-{
-    const char* Chosen = std::getenv("QT_QPA_PLATFORM");
-    if (!Chosen || !*Chosen) {
-        const char* X = std::getenv("DISPLAY");
-        ::setenv("QT_QPA_PLATFORM", X && *X ? "xcb" : "wayland", 1);
-    }
     QGuiApplication::setDesktopFileName(QStringLiteral(BIO_APP_ID));
 }
 
@@ -52,10 +37,15 @@ void SetUpCalculation(TApplication& App)
 
 // Qt 6.4's Wayland client may deadlock while the application object takes
 // its connection down (the event thread waits for a read that never comes).
-// On Wayland the process therefore ends once the window has gone.
+// With that Qt on Wayland the process ends once the window has gone; a later
+// one takes its connection down in order, as every Qt program does. The
+// release that counts is the one the program runs with, not the one it was
+// built against: a later Qt 6 runs the same binary, and its Wayland plugin is
+// always of the same release as Qt's core, whose private interfaces it uses.
 void EndBeforeWaylandTeardown(int ExitCode)
 {
-    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+    if (QGuiApplication::platformName() != QLatin1String("wayland")
+        || QLibraryInfo::version() >= QVersionNumber(6, 5))
         return;
     std::fflush(nullptr);
     std::_Exit(ExitCode);
@@ -67,12 +57,9 @@ int main(int, char** Argv)
 {
     OpenStandardStreams();
     EndOnTerminationSignals();
-    if (!HasDisplay()) {
-        std::fputs("biorhythms: no display to open the window on (DISPLAY is not set)\n", stderr);
-        return 1;
-    }
-    TDisplayWatch DisplayWatch("biorhythms");
-    ChooseWindowSystem();
+    TDisplayWatch DisplayWatch;
+    PrepareEnvironment();
+    TieToDesktopEntry();
     TApplication App(Argv[0]);
     DisplayWatch.Opened();
     SetUpCalculation(App);

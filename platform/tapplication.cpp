@@ -3,10 +3,8 @@
 #include "applicationicon.h"
 #include "depthrefusal.h"
 #include "legacywindowname.h"
-#include "qtscaling.h"
 #include "rules.h"
-#include "runtimedirectory.h"
-#include "sessionbus.h"
+#include "startfailure.h"
 #include "tclosekey.h"
 #include "terminationsignals.h"
 #include "tform.h"
@@ -23,8 +21,6 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -35,12 +31,6 @@ namespace {
 
 // Where a termination signal asks the message loop to end.
 int SignalPipe[2] = {-1, -1};
-
-const char* PrepareQt(const char* ProgramName)
-{
-    TakeQtScaling();
-    return ProgramName;
-}
 
 // Text with a chance to break the line between any two characters of a word
 // wider than Widest: the box wraps its lines only between words, and cuts a
@@ -124,11 +114,9 @@ QString DisplayedMessage(const QString& Message, const QFontMetrics& Metrics, in
 }
 
 detail::TApplicationArguments::TApplicationArguments(const char* ProgramName)
-    : Name(PrepareQt(ProgramName ? ProgramName : ""))
+    : Name(ProgramName ? ProgramName : "")
 {
     Argv[0] = Name.data();
-    UseSessionBusOnlyIfItAnswers();
-    KeepQtFromMakingARuntimeDirectory();
 }
 
 TApplication::TApplication(const char* ProgramName)
@@ -144,11 +132,9 @@ TApplication::TApplication(const char* ProgramName)
     // Qt has no image format for screens of fewer than 16 colour bits: it
     // could draw nothing there, and its widgets crash trying.
     if (const QScreen* Screen = primaryScreen(); Screen && Screen->depth() < 16) {
-        std::fprintf(stderr, "%s: the screen has %d-bit colour; the window needs at least 16 bits\n",
-                     FTitle.c_str(), Screen->depth());
-        std::fflush(stderr);
-        ShowScreenDepthRefusal(FTitle, Screen->depth());
-        std::exit(1);
+        const int Depth = Screen->depth();
+        Fail("the screen has " + std::to_string(Depth) + "-bit colour; the window needs at least 16 bits",
+             [Depth](const std::string& Title) { ShowScreenDepthRefusal(Title, Depth); });
     }
     // Only the main window's closing ends the program (TForm::closeEvent),
     // whatever other window is open then; Qt's count of the windows still

@@ -32,6 +32,7 @@ public:
     // ProgramName: the name the program was started under, the command line's
     // first word. Only that reaches Qt: no command-line option has any effect.
     // The title comes from the executable's own file, whatever its name.
+    // The process environment is prepared before (startenvironment.h).
     explicit TApplication(const char* ProgramName);
     ~TApplication() override;
 

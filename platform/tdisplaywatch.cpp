@@ -1,10 +1,14 @@
 #include "tdisplaywatch.h"
 
+#include "startfailure.h"
+
 #include <QLoggingCategory>
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <csignal>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -20,8 +24,8 @@ struct THeldMessage {
     QString Text;
 };
 
-const char* Program = "";
-std::string OpeningSettings;
+// Where the display cannot be opened.
+std::string OpeningRefusal;
 QtMessageHandler Previous = nullptr;
 bool Opening = false;
 std::mutex HeldMutex;
@@ -29,15 +33,30 @@ std::mutex HeldMutex;
 // file's other objects are gone, when the program ends while opening.
 std::vector<THeldMessage>& Held = *new std::vector<THeldMessage>;
 
+// What chooses the display, in the order the line on an unusable display names them.
+constexpr const char* DisplayVariables[] = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"};
+
+// A variable's value where it is set and not empty; nullptr otherwise.
+const char* Given(const char* Name)
+{
+    const char* Value = std::getenv(Name);
+    return Value && *Value ? Value : nullptr;
+}
+
+bool AnyDisplayGiven()
+{
+    return std::any_of(std::begin(DisplayVariables), std::end(DisplayVariables), Given);
+}
+
 // The settings that chose the display: "DISPLAY=:98", "QT_QPA_PLATFORM=xcb,
 // DISPLAY is not set".
 std::string DisplaySettings()
 {
     std::string Settings;
     bool DisplayNamed = false;
-    for (const char* Name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"}) {
-        const char* Value = std::getenv(Name);
-        if (!Value || !*Value)
+    for (const char* Name : DisplayVariables) {
+        const char* Value = Given(Name);
+        if (!Value)
             continue;
         Settings += std::string(Settings.empty() ? "" : ", ") + Name + "=" + Value;
         if (std::string_view(Name) != "QT_QPA_PLATFORM")
@@ -81,12 +100,10 @@ void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
         if (Opening) {
             // Qt's own lines (the plugin it could not load, reinstalling) would only mislead.
             if (Type == QtFatalMsg) {
-                if (const QString Failure = PluginLoadFailure(); !Failure.isEmpty())
-                    std::fprintf(stderr, "%s: cannot load the window system's plugin: %s\n", Program,
-                                 Failure.toLocal8Bit().constData());
-                else
-                    std::fprintf(stderr, "%s: cannot open the display (%s)\n", Program, OpeningSettings.c_str());
-                std::_Exit(1);
+                const QString Failure = PluginLoadFailure();
+                Fail(Failure.isEmpty()
+                         ? OpeningRefusal
+                         : "cannot load the window system's plugin: " + Failure.toLocal8Bit().toStdString());
             }
             Held.push_back({Type, Context.category ? Context.category : "", Text});
             return;
@@ -101,12 +118,13 @@ void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QStrin
 
 }
 
-TDisplayWatch::TDisplayWatch(const char* ProgramName)
+TDisplayWatch::TDisplayWatch()
 {
-    Program = ProgramName;
+    if (!AnyDisplayGiven())
+        Fail("no display to open the window on (DISPLAY is not set)");
     // Read before the program picks a window system of its own: the line names
     // what the user's environment asked for.
-    OpeningSettings = DisplaySettings();
+    OpeningRefusal = "cannot open the display (" + DisplaySettings() + ")";
     // Written to a display that has gone, the connection would raise SIGPIPE;
     // the write fails instead, and Qt reports the broken connection.
     std::signal(SIGPIPE, SIG_IGN);

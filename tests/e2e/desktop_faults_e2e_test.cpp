@@ -76,6 +76,61 @@ TEST_P(OnUnusableDisplay, SaysWhichDisplayInOneLineAndEndsWithExitCodeOne)
 INSTANTIATE_TEST_SUITE_P(Displays, OnUnusableDisplay, testing::ValuesIn(kUnusableDisplays),
                          [](const testing::TestParamInfo<UnusableDisplay>& row) { return row.param.name; });
 
+enum class StartedAs { Itself, ACopy, ALink };
+
+struct Refusal {
+    const char* name;
+    StartedAs startedAs;
+    std::vector<std::string> environment;
+    const char* line;
+};
+
+// The line begins with the title of the executable file, whatever name the
+// program was started under: a copy has a title of its own, a link has the
+// program's. XDG_RUNTIME_DIR is added by the test.
+const Refusal kRefusals[] = {
+    {"NoDisplay", StartedAs::Itself, {},
+     "biorhythms: no display to open the window on (DISPLAY is not set)\n"},
+    {"CopyWithoutDisplay", StartedAs::ACopy, {},
+     "Kalender: no display to open the window on (DISPLAY is not set)\n"},
+    {"CopyOnDeadServer", StartedAs::ACopy, {"DISPLAY=:59004"},
+     "Kalender: cannot open the display (DISPLAY=:59004)\n"},
+    {"LinkOnDeadServer", StartedAs::ALink, {"DISPLAY=:59005"},
+     "biorhythms: cannot open the display (DISPLAY=:59005)\n"},
+};
+
+class RefusingToStart : public testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusingToStart, WritesOneLineUnderTheExecutablesTitleAndEndsWithExitCodeOne)
+{
+    const e2e::TemporaryDirectory scratch;
+    fs::path program = BIO_PROGRAM;
+    switch (GetParam().startedAs) {
+    case StartedAs::Itself:
+        break;
+    case StartedAs::ACopy:
+        program = scratch.path() / "KALENDER.bin";
+        fs::copy_file(BIO_PROGRAM, program);
+        break;
+    case StartedAs::ALink:
+        program = scratch.path() / "Other.bin";
+        fs::create_symlink(fs::absolute(BIO_PROGRAM), program);
+        break;
+    }
+    std::vector<std::string> more = GetParam().environment;
+    more.push_back("XDG_RUNTIME_DIR=" + scratch.path().string());
+    e2e::ChildProcess child(program.string(), e2e::programEnvironment(
+                                                  {.locale = "ru_RU.UTF-8", .home = scratch.path(), .more = more}));
+
+    const std::optional<int> status = child.waitForExit(10s);
+    ASSERT_TRUE(status) << "still running 10 s later";
+    EXPECT_EQ(e2e::describeWaitStatus(*status), "exit code 1");
+    EXPECT_EQ(child.output(), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, RefusingToStart, testing::ValuesIn(kRefusals),
+                         [](const testing::TestParamInfo<Refusal>& row) { return row.param.name; });
+
 // The program's process ids, reaped or not, and those of everything it left
 // behind: orphans come to this process, which adopts them.
 std::set<pid_t> childrenOfThisProcess()

@@ -1,0 +1,19 @@
+#pragma once
+// How the program refuses to start: one line on standard error, "<title>:
+// <message>", and exit code 1. The title is the executable file's, by the
+// same rule as the window's title (ApplicationTitle), whatever name the
+// program was started under. Every refusal ends the process the same way,
+// with _Exit once stdio's buffers are out: some are reported from within
+// Qt's message handler, on whichever thread reports, with Qt half started
+// and a lock held, where exit() would run the destructors of objects still
+// in use; the process ends owning nothing that needs an orderly end.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Also, between the line and the end: a refusal that shows itself in a
+// window too, given the title.
+using TAlsoShown = std::function<void(const std::string& Title)>;
+
+[[noreturn]] void Fail(std::string_view Message, const TAlsoShown& AlsoShown = nullptr) noexcept;
