@@ -1,5 +1,7 @@
 #include "tcontrols.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
@@ -14,9 +16,66 @@ QString FromUtf8(std::string_view Text)
     return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
 }
 
+namespace {
+
+// What a screen reader reads of a label: its text, the control it names, and
+// whether it is shown, which its widget's visibility does not tell.
+class TLabelAccessible : public QAccessibleWidget {
+public:
+    explicit TLabelAccessible(TLabel* Label)
+        : QAccessibleWidget(Label, QAccessible::StaticText)
+        , FLabel(Label)
+    {
+    }
+
+    QString text(QAccessible::Text Kind) const override
+    {
+        if (Kind != QAccessible::Name)
+            return QAccessibleWidget::text(Kind);
+        const QString Name = FLabel->accessibleName();
+        return Name.isEmpty() ? FLabel->text() : Name;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State State = QAccessibleWidget::state();
+        if (!FLabel->Shown())
+            State.invisible = true;
+        return State;
+    }
+
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation Match) const override
+    {
+        auto Relations = QAccessibleWidget::relations(Match);
+        if (Match & QAccessible::Labelled) {
+            if (QAccessibleInterface* Named = QAccessible::queryAccessibleInterface(FLabel->buddy()))
+                Relations.append({Named, QAccessible::Labelled});
+        }
+        return Relations;
+    }
+
+private:
+    TLabel* FLabel;
+};
+
+QAccessibleInterface* LabelAccessible(const QString& ClassName, QObject* Object)
+{
+    // A TLabel has no meta-object of its own: it goes by its base's name.
+    if (ClassName != QLatin1String("QLabel"))
+        return nullptr;
+    auto* Label = dynamic_cast<TLabel*>(Object);
+    return Label ? new TLabelAccessible(Label) : nullptr;
+}
+
+}
+
 TLabel::TLabel(QWidget* Parent)
     : QLabel(Parent)
 {
+    // Factories installed later are asked first: this one before Qt's own.
+    static const bool FactoryInstalled = (QAccessible::installFactory(LabelAccessible), true);
+    (void)FactoryInstalled;
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setWordWrap(false);
@@ -36,6 +95,24 @@ void TLabel::SetCaption(std::string_view Caption)
         return;
     setText(Text);
     FitToText();
+}
+
+void TLabel::SetShown(bool Shown)
+{
+    if (Shown == FShown)
+        return;
+    FShown = Shown;
+    // Hidden, the area beneath shows through and takes the pointer.
+    setAutoFillBackground(Shown);
+    setAttribute(Qt::WA_TransparentForMouseEvents, !Shown);
+    update();
+    // The form recounts the extent of its visible controls from this.
+    if (parentWidget())
+        QCoreApplication::postEvent(parentWidget(), new QEvent(QEvent::LayoutRequest));
+    if (QAccessible::isActive()) {
+        QAccessibleEvent Event(this, Shown ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+        QAccessible::updateAccessibility(&Event);
+    }
 }
 
 std::string TLabel::Caption() const
@@ -81,6 +158,8 @@ void TLabel::PrepareText(const QWidget* Parent, const QString& Text)
 
 void TLabel::paintEvent(QPaintEvent* Event)
 {
+    if (!FShown)
+        return;
     // Qt's own label draws a disabled text etched, and an "&" as a mnemonic.
     if (!isEnabled() || text().contains(QLatin1Char('&'))) {
         QLabel::paintEvent(Event);
@@ -141,6 +220,7 @@ TButton::TButton(QWidget* Parent)
         // is committed and the handler reads what the field shows.
         if (!hasFocus() && window()->isActiveWindow())
             setFocus(Qt::OtherFocusReason);
+        // Qt has drawn the button released: it shows so before the handler's work.
         CallHandler(FOnClick, this);
     });
 }

@@ -20,12 +20,20 @@ QString FromUtf8(std::string_view Text);
 // A label that resizes itself to its text as one line, keeping its top-left
 // corner. Text is always plain: it is never read as markup. The text is
 // shaped once per change: the size and every paint come from that one layout.
+//
+// A label shows and hides by painting its text or not, as a control without
+// a window of its own does: its widget stays shown. Showing a widget under
+// the pointer makes Qt ask the X server where the pointer is, a round trip
+// per label that a press would wait for. A screen reader sees a hidden label
+// as hidden all the same.
 class TLabel : public QLabel {
 public:
     explicit TLabel(QWidget* Parent);
 
     void SetCaption(std::string_view Caption);
     std::string Caption() const;
+    bool Shown() const { return FShown; }
+    void SetShown(bool Shown);
     // The control this label names, for screen readers.
     void SetFocusControl(QWidget* Control) { setBuddy(Control); }
     // Lays out and paints Text off the screen in Parent's font and colours,
@@ -41,6 +49,7 @@ private:
     void FitToText();
 
     QTextLayout FLayout;
+    bool FShown = true;
 };
 
 class TImage;

@@ -202,7 +202,17 @@ QObject* CreateControl(const TControlDescription& Row, TClientArea* Parent)
     switch (Row.Class) {
     case ccLabel: return new TLabel(Parent);
     case ccImage: return new TImage(Row.Picture, Parent);
-    case ccDateTimePicker: return new TDateTimePicker(Parent);
+    case ccDateTimePicker: {
+        // Qt's line edit lays out its first, empty text in the application's
+        // font before it takes the picker's own. With the window's font as
+        // the application's meanwhile, no font that the window never draws
+        // is loaded on the way to its first frame.
+        const QFont ApplicationFont = QGuiApplication::font();
+        QGuiApplication::setFont(Parent->font());
+        auto* Picker = new TDateTimePicker(Parent);
+        QGuiApplication::setFont(ApplicationFont);
+        return Picker;
+    }
     case ccButton: return new TButton(Parent);
     }
     throw std::logic_error("unknown control class");
@@ -210,7 +220,8 @@ QObject* CreateControl(const TControlDescription& Row, TClientArea* Parent)
 
 // A control as the client area places and shows it. It is of one of two
 // kinds, found once when the view is made: an image, which the area paints,
-// or a widget of its own. TObjectType: QObject, or const QObject to only read.
+// or a widget of its own, which may be a label that shows and hides by
+// painting. TObjectType: QObject, or const QObject to only read.
 template <class TObjectType>
 class TControlView {
     template <class T>
@@ -220,18 +231,21 @@ public:
     explicit TControlView(TObjectType* Control)
         : FImage(dynamic_cast<TAsConst<TImage>*>(Control))
         , FWidget(FImage ? nullptr : qobject_cast<TAsConst<QWidget>*>(Control))
+        , FLabel(dynamic_cast<TAsConst<TLabel>*>(FWidget))
     {
     }
     // The kind already known: no cast.
-    TControlView(TAsConst<TImage>* Image, TAsConst<QWidget>* Widget)
+    TControlView(TAsConst<TImage>* Image, TAsConst<QWidget>* Widget, TAsConst<TLabel>* Label)
         : FImage(Image)
         , FWidget(Widget)
+        , FLabel(Label)
     {
     }
 
     bool IsControl() const { return FImage || FWidget; }
     TAsConst<TImage>* Image() const { return FImage; }
     TAsConst<QWidget>* Widget() const { return FWidget; }
+    TAsConst<TLabel>* Label() const { return FLabel; }
 
     QRect Bounds() const
     {
@@ -245,6 +259,8 @@ public:
     {
         if (FImage)
             return FImage->isVisible();
+        if (FLabel)
+            return FLabel->Shown();
         return FWidget && FWidget->isVisibleTo(FWidget->parentWidget());
     }
 
@@ -260,6 +276,8 @@ public:
     {
         if (FImage)
             FImage->setVisible(Visible);
+        else if (FLabel)
+            FLabel->SetShown(Visible);
         else if (FWidget)
             FWidget->setVisible(Visible);
     }
@@ -267,6 +285,7 @@ public:
 private:
     TAsConst<TImage>* FImage;
     TAsConst<QWidget>* FWidget;
+    TAsConst<TLabel>* FLabel;
 };
 
 // The description's places and sizes are for its font's text height; the
@@ -377,7 +396,7 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
         PlaceControl(Control, ScaledBounds(Row, Scale, Measured), Row.Visible);
         ConfigureControl(Control, Row);
         const TControlView View(Control);
-        FComponents.push_back({Row.Name, Control, View.Image(), View.Widget()});
+        FComponents.push_back({Row.Name, Control, View.Image(), View.Widget(), View.Label()});
         if (View.Image())
             Client->AddImage(View.Image());
     }
@@ -509,7 +528,7 @@ void TForm::SetControlVisible(std::string_view Name, bool Visible)
 void TForm::SetControlVisible(std::size_t Index, bool Visible)
 {
     const TComponent& Component = FComponents.at(Index);
-    TControlView<QObject>(Component.Image, Component.Widget).SetVisible(Visible);
+    TControlView<QObject>(Component.Image, Component.Widget, Component.Label).SetVisible(Visible);
 }
 
 QRect TForm::BoundsOf(const QObject* Control)
@@ -669,7 +688,7 @@ void TForm::UpdateExtent()
 {
     QSize Extent(0, 0);
     for (const TComponent& Component : FComponents) {
-        if (const TControlView<QObject> View(Component.Image, Component.Widget); View.IsVisible()) {
+        if (const TControlView<QObject> View(Component.Image, Component.Widget, Component.Label); View.IsVisible()) {
             const QRect Area = View.Bounds();
             Extent = Extent.expandedTo(QSize(Area.right() + 1, Area.bottom() + 1));
         }

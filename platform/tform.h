@@ -18,6 +18,7 @@
 #include <vector>
 
 class TImage;
+class TLabel;
 
 enum TControlClass { ccLabel, ccImage, ccDateTimePicker, ccButton };
 
@@ -130,6 +131,7 @@ private:
         QObject* Object;
         TImage* Image;
         QWidget* Widget;
+        TLabel* Label;   // a widget that shows and hides without its widget
     };
     std::vector<TComponent> FComponents;
     std::vector<TEventBinding> FEvents;

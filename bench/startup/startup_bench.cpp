@@ -550,15 +550,60 @@ void printStarts(const Desktop& desktop, const std::vector<Program>& programs, c
     std::printf("  %-50s %d of %d\n\n", "first frame final, biorhythms", starts[0].firstFrameFinal, rounds);
 }
 
+// Every program pressed in each round, the order rotated from round to
+// round; a first round warms the caches and is not counted.
+void pressRounds(Desktop& desktop, const std::vector<Program>& pressed, std::vector<PressSamples>& samples,
+                 int rounds)
+{
+    Input input(desktop.connection());
+    for (int round = -1; round < rounds; ++round) {
+        std::vector<PressSamples> warm(pressed.size());
+        const std::size_t shift = round >= 0 ? static_cast<std::size_t>(round) : 0;
+        for (std::size_t i = 0; i < pressed.size(); ++i) {
+            const std::size_t p = (i + shift) % pressed.size();
+            pressRun(desktop, input, pressed[p], round >= 0 ? samples[p] : warm[p]);
+        }
+    }
+    std::printf("One press under %s: from the XTEST release of the pointer button to the\n"
+                "first drawing into the window (the first changed frame) and to the last one (the\n"
+                "result on the screen), as the server reports them (DAMAGE) when they happen, ms;\n"
+                "medians of %d processes, each with its first press and the median of its %d later\n"
+                "presses; the yardstick is a Qt window with one button and one label\n",
+                desktop.describe().c_str(), rounds, kPressesPerRun - 1);
+}
+
+void printPresses(const std::vector<Program>& pressed, const std::vector<PressSamples>& samples)
+{
+    std::printf("%-14s %17s %17s %17s %17s\n", "", "first: 1st frame", "later: 1st frame", "first: result",
+                "later: result");
+    for (std::size_t p = 0; p < pressed.size(); ++p)
+        std::printf("%-14s %17.2f %17.2f %17.2f %17.2f\n", pressed[p].name, median(samples[p].first),
+                    median(samples[p].later), median(samples[p].firstComplete), median(samples[p].laterComplete));
+    // Qt repaints a released button before its handler runs: the first
+    // changed frame shows the button, the last one the press's result.
+    printRatio("first press, first frame, biorhythms / yardstick", median(samples[0].first) / median(samples[1].first),
+               1.2);
+    printRatio("later presses, first frame", median(samples[0].later) / median(samples[1].later), 1.2);
+    printRatio("first press, result on the screen",
+               median(samples[0].firstComplete) / median(samples[1].firstComplete), 1.2);
+    printRatio("later presses, result on the screen",
+               median(samples[0].laterComplete) / median(samples[1].laterComplete), 1.2);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
 }
 
 int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
-    if (rounds < 1) {
-        std::fprintf(stderr, "usage: %s [ROUNDS]\n", argv[0]);
+    const std::string part = argc > 2 ? argv[2] : "all";
+    if (rounds < 1 || argc > 3 || (part != "all" && part != "starts" && part != "presses")) {
+        std::fprintf(stderr, "usage: %s [ROUNDS [all|starts|presses]]\n", argv[0]);
         return 2;
     }
+    const bool starts = part != "presses";
+    const bool presses = part != "starts";
 
     try {
         const std::vector<Program> programs{
@@ -571,47 +616,22 @@ int main(int argc, char** argv)
             {"button+label", BIO_LABEL_WINDOW, {"button"}, false, false},
         };
 
-        std::vector<PressSamples> presses(pressed.size());
+        std::vector<PressSamples> samples(pressed.size());
         {
             Desktop bare(false);
-            printStarts(bare, programs, startRounds(bare, programs, rounds), rounds);
-            std::fflush(stdout);
-            Input input(bare.connection());
-            for (int round = -1; round < rounds; ++round) {
-                std::vector<PressSamples> warm(pressed.size());
-                const std::size_t shift = round >= 0 ? static_cast<std::size_t>(round) : 0;
-                for (std::size_t i = 0; i < pressed.size(); ++i) {
-                    const std::size_t p = (i + shift) % pressed.size();
-                    pressRun(bare, input, pressed[p], round >= 0 ? presses[p] : warm[p]);
-                }
+            if (starts) {
+                printStarts(bare, programs, startRounds(bare, programs, rounds), rounds);
+                std::fflush(stdout);
             }
-            std::printf("One press under %s: from the XTEST release of the pointer button to the\n"
-                        "first drawing into the window (the first changed frame) and to the last one (the\n"
-                        "result on the screen), as the server reports them (DAMAGE) when they happen, ms;\n"
-                        "medians of %d processes, each with its first press and the median of its %d later\n"
-                        "presses; the yardstick is a Qt window with one button and one label\n",
-                        bare.describe().c_str(), rounds, kPressesPerRun - 1);
+            if (presses)
+                pressRounds(bare, pressed, samples, rounds);
         }
-        std::printf("%-14s %17s %17s %17s %17s\n", "", "first: 1st frame", "later: 1st frame", "first: result",
-                    "later: result");
-        for (std::size_t p = 0; p < pressed.size(); ++p)
-            std::printf("%-14s %17.2f %17.2f %17.2f %17.2f\n", pressed[p].name, median(presses[p].first),
-                        median(presses[p].later), median(presses[p].firstComplete),
-                        median(presses[p].laterComplete));
-        // Qt repaints a released button before its handler runs: the first
-        // changed frame shows the button, the last one the press's result.
-        printRatio("first press, first frame, biorhythms / yardstick",
-                   median(presses[0].first) / median(presses[1].first), 1.2);
-        printRatio("later presses, first frame", median(presses[0].later) / median(presses[1].later), 1.2);
-        printRatio("first press, result on the screen",
-                   median(presses[0].firstComplete) / median(presses[1].firstComplete), 1.2);
-        printRatio("later presses, result on the screen",
-                   median(presses[0].laterComplete) / median(presses[1].laterComplete), 1.2);
-        std::printf("\n");
-        std::fflush(stdout);
-
-        Desktop managed(true);
-        printStarts(managed, programs, startRounds(managed, programs, rounds), rounds);
+        if (presses)
+            printPresses(pressed, samples);
+        if (starts) {
+            Desktop managed(true);
+            printStarts(managed, programs, startRounds(managed, programs, rounds), rounds);
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "startup_bench: %s\n", error.what());
         return 1;
