@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+class TFirstFrameHold;
+class TFrameWatch;
 class TImage;
 
 enum TControlClass { ccLabel, ccImage, ccDateTimePicker, ccButton };
@@ -107,8 +109,6 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-    class TFrameWatch;
-
     void ConfigureWindow(const TFormDescription& Description);
     static QFont ScaledFont(const TFormDescription& Description, int ScreenPixelsPerInch, qreal DevicePixelRatio);
     void ConfigureClientArea(const QFont& Font);
@@ -117,13 +117,10 @@ private:
     void SetTabOrder(std::span<const TControlDescription> Controls);
     TNotifyEvent FindHandler(std::string_view Name) const;
     void UpdateExtent();
-    void FitFrame();
-    void Activate();
-    bool HoldFirstExposure();
-    void ReleaseExposure();
 
     QWidget* FClient;
     std::unique_ptr<TFrameWatch> FFrameWatch;
+    std::unique_ptr<TFirstFrameHold> FFirstFrame;
     // Each control as built, of one of two kinds: an image or a widget.
     struct TComponent {
         std::string_view Name;
@@ -134,12 +131,4 @@ private:
     std::vector<TComponent> FComponents;
     std::vector<TEventBinding> FEvents;
     TNotifyEvent FOnActivate;
-    int FOuterWidth;
-    int FOuterHeight;
-    int FOuterLeft;
-    int FOuterTop;
-    bool FActivated = false;
-    QMargins FFittedFrame;
-    bool FExposureHeld = false;
-    bool FFirstExposed = false;
 };
