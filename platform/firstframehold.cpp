@@ -1,3 +1,5 @@
+// The activation before the first frame, and the first exposure held on X.
+
 #include "firstframehold.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,5 @@
+// The frame-extents watch on X11, the fit to changed borders and the maximise undo.
+
 #include "framewatch.h"
 
 #include <QGuiApplication>

@@ -1,3 +1,6 @@
+// A window built from its description: its controls created, placed, scaled,
+// bound to their handlers and put in tab order; the client area that paints the images.
+
 #include "tform.h"
 
 #include "firstframehold.h"

@@ -1,3 +1,5 @@
+// The window's font faces, read from the packaged font files, and the fontconfig rule.
+
 #include "windowfont.h"
 
 #include <QFontDatabase>
