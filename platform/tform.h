@@ -1,7 +1,9 @@
 #pragma once
 // A window built from a declarative description: one row per control, in
 // creation order. Controls never move when the window is resized; scroll bars
-// appear when the client area is smaller than the visible controls.
+// appear when the client area is smaller than the visible controls. What
+// desktops do to a window is answered apart: its frame and a maximise in
+// framewatch.h, its font in windowfont.h, its first frame in firstframehold.h.
 
 #include "datetime.h"
 #include "tapplication.h"
