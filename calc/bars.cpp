@@ -1,3 +1,5 @@
+// A percentage to its bar level, and a level to the names of the segment images it lights.
+
 #include "bars.h"
 
 #include "rounding.h"

@@ -1,4 +1,6 @@
 #pragma once
+// The bars: a cycle's percentage as a level, and the level as lit segments left
+// or right of the "0" mark, named as the window's images.
 
 #include "biorhythm.h"
 

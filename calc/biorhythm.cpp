@@ -1,3 +1,6 @@
+// The cycle values: phase, percentage in extended precision, and its text with one
+// decimal, written from the value's own significant digits.
+
 #include "biorhythm.h"
 
 #include "bars.h"

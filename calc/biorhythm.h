@@ -1,4 +1,6 @@
 #pragma once
+// The three cycles and the whole calculation of a press: day count, each
+// cycle's phase, percentage, text and bar level.
 
 #include "datetime.h"
 #include "extended.h"

@@ -1,3 +1,5 @@
+// Date-time values to and from calendar dates, and the rounding mode the calculation sets.
+
 #include "datetime.h"
 
 #include "extended.h"

@@ -1,4 +1,6 @@
 #pragma once
+// Date-time values as the window holds them (days since 30 December 1899) and
+// the calendar dates they stand for.
 
 #include <array>
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The day count between two date-time values and its text.
+
 #include "daycount.h"
 
 #include "extended.h"

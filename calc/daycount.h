@@ -1,4 +1,5 @@
 #pragma once
+// The number of days between the two dates, and the text that shows it.
 
 #include "datetime.h"
 

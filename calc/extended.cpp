@@ -1,3 +1,5 @@
+// Arithmetic and the sine on 64-bit significands, in integers alone.
+
 #include "extended.h"
 
 #include <array>

@@ -1,4 +1,5 @@
 #pragma once
+// Extended precision in integers alone: the number, its arithmetic and its sine.
 
 #include <bit>
 #include <cstdint>

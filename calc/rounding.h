@@ -1,4 +1,5 @@
 #pragma once
+// Rounding to whole numbers that gives the same result in every rounding mode.
 
 #include <cmath>
 #include <cstdint>

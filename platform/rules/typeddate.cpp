@@ -1,3 +1,6 @@
+// The reading of typed dates: short date patterns, the parts typed into a date
+// field, and free text under regional settings.
+
 #include "typeddate.h"
 
 #include "utf8.h"

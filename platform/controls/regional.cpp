@@ -1,3 +1,5 @@
+// The user's regional settings and today's date, read through Qt.
+
 #include "regional.h"
 
 #include "rules.h"

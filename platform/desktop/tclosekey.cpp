@@ -1,3 +1,5 @@
+// Alt+F4 watched for the whole application and turned into the close of its window.
+
 #include "tclosekey.h"
 
 #include <QApplication>

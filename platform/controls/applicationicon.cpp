@@ -1,3 +1,5 @@
+// The window icon, read from the pictures built into the program.
+
 #include "applicationicon.h"
 
 #include <QImageReader>

@@ -1,95 +1,31 @@
+// A window built from its description: its controls created, placed, scaled,
+// bound to their handlers and put in tab order; the client area that paints the images.
+
 #include "tform.h"
 
+#include "firstframehold.h"
+#include "framewatch.h"
 #include "qtscaling.h"
 #include "regional.h"
 #include "rules.h"
 #include "tcontrols.h"
 #include "tdatetimepicker.h"
+#include "windowfont.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <string>
 #include <type_traits>
 
-#include <fontconfig/fontconfig.h>
 #include <xcb/xcb.h>
 
 namespace {
-
-// How long the first paint waits for the focus that the program asked for.
-constexpr std::chrono::milliseconds FocusWait{40};
-
-constexpr const char* BitmapSansSerif = BIO_FONT_DIR "/ms_sans_serif.ttf";
-constexpr const char* ScalableSansSerif = BIO_FONT_DIR "/tahoma.ttf";
-
-// Qt draws a face that fontconfig marks unsmoothed, as it marks every
-// bitmap-only one, through its one-bit glyph path, which garbles text on
-// 16-bit screens. A bitmap's pixels are all fully set or clear, so the grey
-// path draws the same pixels, and draws them right at every depth; on the
-// common 24-bit screen the one-bit path draws them right too, for less, and
-// a press's texts are drawn through it there.
-void DrawThroughGreyPath(const char* Path)
-{
-    const QScreen* Screen = QGuiApplication::primaryScreen();
-    if (Screen && (Screen->depth() == 24 || Screen->depth() == 32))
-        return;
-    const std::string Rule = std::string("<fontconfig><match target=\"font\"><test name=\"file\"><string>") + Path
-        + "</string></test><edit name=\"antialias\" mode=\"assign\"><bool>true</bool></edit></match></fontconfig>";
-    FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(Rule.c_str()), FcFalse);
-}
-
-QString ApplicationFontFamily(const char* Path)
-{
-    const int Id = QFontDatabase::addApplicationFont(QString::fromLatin1(Path));
-    return Id < 0 ? QString() : QFontDatabase::applicationFontFamilies(Id).value(0);
-}
-
-// The window font, Height negative: its character height in pixels.
-// "MS Sans Serif" comes from its open bitmap version at the one height whose
-// strike Qt can select, 11 pixel characters in a 13 pixel cell, when the
-// window is drawn 1:1 in device pixels. At any other height, and where a
-// bitmap would be scaled, it is drawn in the scalable face of the same design
-// (Tahoma) at exactly the height asked for. Anything else, or missing font
-// files, come from the system.
-QFont WindowFont(std::string_view Family, int Height, qreal DevicePixelRatio)
-{
-    const int Pixels = Height < 0 ? -Height : Height;
-    QFont Font;
-    // The window's texts are Cyrillic and Latin, whose letters stand as the
-    // font's table gives them: shaping them through OpenType finds nothing to
-    // change and costs most of a press. Scripts that need shaping still get it.
-    Font.setStyleStrategy(QFont::PreferNoShaping);
-    if (Family == "MS Sans Serif") {
-        static const QString Bitmap = [] {
-            DrawThroughGreyPath(BitmapSansSerif);
-            return ApplicationFontFamily(BitmapSansSerif);
-        }();
-        if (Pixels == 11 && DevicePixelRatio == 1 && !Bitmap.isEmpty()) {
-            Font.setFamily(Bitmap);
-            Font.setPixelSize(13);
-            return Font;
-        }
-        // Read only where it is drawn: a scalable face costs start-up time.
-        static const QString Scalable = ApplicationFontFamily(ScalableSansSerif);
-        Font.setFamily(Scalable.isEmpty() ? QStringLiteral("sans-serif") : Scalable);
-    } else {
-        Font.setFamily(FromUtf8(Family));
-    }
-    Font.setPixelSize(Pixels);
-    return Font;
-}
 
 // The client area: the window's background, and the images drawn on it.
 class TClientArea : public TImageSurface {
@@ -318,53 +254,6 @@ QRect ScaledBounds(const TControlDescription& Row, const TScale& Scale, const QF
 
 }
 
-// Qt reads a window's frame borders anew when the window manager changes them
-// but tells the window nothing; on X11 the window watches for the change.
-class TForm::TFrameWatch : public QAbstractNativeEventFilter {
-public:
-    explicit TFrameWatch(TForm* Form)
-        : FForm(Form)
-    {
-        auto* X11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        xcb_connection_t* Connection = X11 ? X11->connection() : nullptr;
-        if (!Connection)
-            return;
-        const char Name[] = "_NET_FRAME_EXTENTS";
-        xcb_intern_atom_reply_t* Reply = xcb_intern_atom_reply(
-            Connection, xcb_intern_atom(Connection, 0, sizeof Name - 1, Name), nullptr);
-        if (!Reply)
-            return;
-        FAtom = Reply->atom;
-        std::free(Reply);
-        qGuiApp->installNativeEventFilter(this);
-    }
-    ~TFrameWatch() override
-    {
-        if (FAtom != XCB_ATOM_NONE && qGuiApp)
-            qGuiApp->removeNativeEventFilter(this);
-    }
-    TFrameWatch(const TFrameWatch&) = delete;
-    TFrameWatch& operator=(const TFrameWatch&) = delete;
-
-    bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr*) override
-    {
-        if (Type != "xcb_generic_event_t")
-            return false;
-        const auto* Event = static_cast<const xcb_generic_event_t*>(Message);
-        if ((Event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
-            return false;
-        const auto* Property = static_cast<const xcb_property_notify_event_t*>(Message);
-        // Fitted once Qt has taken the notification itself.
-        if (Property->atom == FAtom && Property->window == FForm->internalWinId())
-            QMetaObject::invokeMethod(FForm, [Form = FForm] { Form->FitFrame(); }, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    TForm* FForm;
-    xcb_atom_t FAtom = XCB_ATOM_NONE;
-};
-
 int TForm::CurrentPixelsPerInch()
 {
     return ScreenPixelsPerInch(QGuiApplication::primaryScreen());
@@ -373,12 +262,10 @@ int TForm::CurrentPixelsPerInch()
 TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Events,
              int ScreenPixelsPerInch)
     : FClient(new TClientArea(this))
-    , FFrameWatch(std::make_unique<TFrameWatch>(this))
+    , FFrameWatch(std::make_unique<TFrameWatch>(
+          this, QRect(Description.Left, Description.Top, Description.Width, Description.Height)))
+    , FFirstFrame(std::make_unique<TFirstFrameHold>(this, [this] { CallHandler(FOnActivate, this); }))
     , FEvents(std::move(Events))
-    , FOuterWidth(Description.Width)
-    , FOuterHeight(Description.Height)
-    , FOuterLeft(Description.Left)
-    , FOuterTop(Description.Top)
 {
     ConfigureWindow(Description);
     const QFont Font = ScaledFont(Description, ScreenPixelsPerInch, devicePixelRatioF());
@@ -406,8 +293,8 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
     setWidget(FClient);
     setWidgetResizable(true);
     UpdateExtent();
-    move(FOuterLeft, FOuterTop);
-    resize(FOuterWidth, FOuterHeight);
+    move(Description.Left, Description.Top);
+    resize(Description.Width, Description.Height);
 }
 
 void TForm::ConfigureWindow(const TFormDescription& Description)
@@ -428,7 +315,7 @@ QFont TForm::ScaledFont(const TFormDescription& Description, int ScreenPixelsPer
     const int FontHeight = ScreenPixelsPerInch == Description.PixelsPerInch
         ? Description.FontHeight
         : ScaledFontHeight(Description.FontHeight, Description.PixelsPerInch, ScreenPixelsPerInch);
-    return WindowFont(Description.FontName, FontHeight, DevicePixelRatio);
+    return WindowFont(FromUtf8(Description.FontName), FontHeight, DevicePixelRatio);
 }
 
 void TForm::ConfigureClientArea(const QFont& Font)
@@ -550,17 +437,15 @@ bool TForm::event(QEvent* Event)
 {
     switch (Event->type()) {
     case QEvent::WindowActivate:
-        Activate();
+        FFirstFrame->Activate();
         break;
     case QEvent::Show:
-        // The native window exists from here on; its first exposure comes later.
-        if (!FFirstExposed && windowHandle())
-            windowHandle()->installEventFilter(this);
-        FitFrame();
+        FFirstFrame->Shown();
+        FFrameWatch->Fit();
         break;
     case QEvent::Move:
     case QEvent::Resize:
-        FitFrame();
+        FFrameWatch->Fit();
         break;
     case QEvent::LocaleChange:
         if (Application)
@@ -570,27 +455,6 @@ bool TForm::event(QEvent* Event)
         break;
     }
     return QScrollArea::event(Event);
-}
-
-// The outer size and place include the frame, which a window manager reports
-// only after the window is shown, and which changes when it redecorates the
-// window: a maximise undone at once (a rule for new windows) shows first the
-// maximised frame's borders, then the restored frame's. Whenever the borders
-// change, the client area is fitted to them.
-void TForm::FitFrame()
-{
-    constexpr Qt::WindowStates Maximised = Qt::WindowMaximized | Qt::WindowFullScreen;
-    if (!isVisible() || (windowState() & Maximised) || !windowHandle())
-        return;
-    const QMargins Frame = windowHandle()->frameMargins();
-    if (Frame.isNull() || Frame == FFittedFrame)
-        return;
-    FFittedFrame = Frame;
-    // The client area's own place, from the borders just read: Qt's move()
-    // adds the borders it knew at its last move event, which under kwin may
-    // still be none, and so places the client where the frame belongs.
-    setGeometry(FOuterLeft + Frame.left(), FOuterTop + Frame.top(), FOuterWidth - Frame.left() - Frame.right(),
-                FOuterHeight - Frame.top() - Frame.bottom());
 }
 
 void TForm::closeEvent(QCloseEvent* Event)
@@ -603,68 +467,12 @@ void TForm::closeEvent(QCloseEvent* Event)
 void TForm::changeEvent(QEvent* Event)
 {
     QScrollArea::changeEvent(Event);
-    // The window asks for no maximise, but no hint keeps every desktop from
-    // offering it: openbox drops maximise from a window's Motif functions only
-    // with resizing, kwin ignores it for every resizable window, and Qt's own
-    // Wayland title bar draws and obeys its maximise button whatever the
-    // window's flags. A maximise is undone once the change has taken effect:
-    // a Wayland compositor may ignore an undo that comes sooner.
-    constexpr Qt::WindowStates Maximised = Qt::WindowMaximized | Qt::WindowFullScreen;
-    if (Event->type() == QEvent::WindowStateChange && (windowState() & Maximised))
-        QMetaObject::invokeMethod(
-            this, [this, Maximised] { setWindowState(windowState() & ~Maximised); }, Qt::QueuedConnection);
-}
-
-// Activation runs once per run, when the window is first exposed or first
-// takes the focus, whichever comes first; a window started minimised is first
-// exposed when it is restored. Later returns of the focus (another
-// application, a message box, the drop-down calendar) change nothing.
-void TForm::Activate()
-{
-    if (FActivated)
-        return;
-    FActivated = true;
-    CallHandler(FOnActivate, this);
-    ReleaseExposure();
-}
-
-// The first exposure paints the first frame, so the handler runs before it,
-// whether or not the window system ever gives this window the focus. On X the
-// focus that the program asks for at start follows the mapping within a round
-// trip or two: the first paint waits a moment for it, so that the first frame
-// shows the focus as well. Whether the exposure is held back.
-bool TForm::HoldFirstExposure()
-{
-    if (FExposureHeld)
-        return true;
-    if (!FActivated && QGuiApplication::platformName() == QLatin1String("xcb")) {
-        FExposureHeld = true;
-        QTimer::singleShot(FocusWait, this, [this] { Activate(); });
-        return true;
-    }
-    Activate();
-    FFirstExposed = true;
-    windowHandle()->removeEventFilter(this);
-    return false;
-}
-
-void TForm::ReleaseExposure()
-{
-    if (!FExposureHeld)
-        return;
-    FExposureHeld = false;
-    FFirstExposed = true;
-    QWindow* const Native = windowHandle();
-    Native->removeEventFilter(this);
-    // Posted: the activation gives the focus to a control only after it has
-    // told the window.
-    QCoreApplication::postEvent(Native, new QExposeEvent(QRect(QPoint(), Native->size())));
+    if (Event->type() == QEvent::WindowStateChange)
+        FFrameWatch->StateChanged();
 }
 
 bool TForm::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == windowHandle())
-        return Event->type() == QEvent::Expose && windowHandle()->isExposed() && HoldFirstExposure();
     if (Watched == FClient) {
         // However many controls changed, Qt delivers one layout request.
         if (Event->type() == QEvent::LayoutRequest)

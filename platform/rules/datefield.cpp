@@ -1,3 +1,5 @@
+// The date field's editing: the typed parts, the selected part and each key's effect.
+
 #include "datefield.h"
 
 #include "typeddate.h"

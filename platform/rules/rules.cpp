@@ -1,3 +1,5 @@
+// The toolkit-free rules: the title, the error box's text, rounding, scaling and the year pattern.
+
 #include "rules.h"
 
 #include "typeddate.h"

@@ -1,3 +1,5 @@
+// A window's client area refused every input while a box is open, keeping its look.
+
 #include "tinputlock.h"
 
 #include <QGraphicsEffect>

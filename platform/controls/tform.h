@@ -1,7 +1,9 @@
 #pragma once
 // A window built from a declarative description: one row per control, in
 // creation order. Controls never move when the window is resized; scroll bars
-// appear when the client area is smaller than the visible controls.
+// appear when the client area is smaller than the visible controls. What
+// desktops do to a window is answered apart: its frame and a maximise in
+// framewatch.h, its font in windowfont.h, its first frame in firstframehold.h.
 
 #include "datetime.h"
 #include "tapplication.h"
@@ -17,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+class TFirstFrameHold;
+class TFrameWatch;
 class TImage;
 class TLabel;
 
@@ -108,8 +112,6 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-    class TFrameWatch;
-
     void ConfigureWindow(const TFormDescription& Description);
     static QFont ScaledFont(const TFormDescription& Description, int ScreenPixelsPerInch, qreal DevicePixelRatio);
     void ConfigureClientArea(const QFont& Font);
@@ -118,13 +120,10 @@ private:
     void SetTabOrder(std::span<const TControlDescription> Controls);
     TNotifyEvent FindHandler(std::string_view Name) const;
     void UpdateExtent();
-    void FitFrame();
-    void Activate();
-    bool HoldFirstExposure();
-    void ReleaseExposure();
 
     QWidget* FClient;
     std::unique_ptr<TFrameWatch> FFrameWatch;
+    std::unique_ptr<TFirstFrameHold> FFirstFrame;
     // Each control as built, of one of two kinds: an image or a widget.
     struct TComponent {
         std::string_view Name;
@@ -136,12 +135,4 @@ private:
     std::vector<TComponent> FComponents;
     std::vector<TEventBinding> FEvents;
     TNotifyEvent FOnActivate;
-    int FOuterWidth;
-    int FOuterHeight;
-    int FOuterLeft;
-    int FOuterTop;
-    bool FActivated = false;
-    QMargins FFittedFrame;
-    bool FExposureHeld = false;
-    bool FFirstExposed = false;
 };
