@@ -1,3 +1,6 @@
+// The program's entry point: the process made safe to start, the environment
+// prepared, the application and its main window, the message loop.
+
 #include "biorhythm.h"
 #include "datetime.h"
 #include "regional.h"

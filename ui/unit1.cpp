@@ -1,3 +1,5 @@
+// Unit1's handlers: the window's activation and its two buttons.
+
 #include "unit1.h"
 
 #include "bars.h"

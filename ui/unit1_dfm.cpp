@@ -1,3 +1,6 @@
+// The main window's description as data: the form's settings, then its
+// controls in creation order.
+
 #include "unit1_dfm.h"
 
 const TFormDescription Form1Description{

@@ -1,3 +1,6 @@
+// The application object: its title, the error box, the forms it keeps, and
+// the settings changes it passes on.
+
 #include "tapplication.h"
 
 #include "applicationicon.h"

@@ -1,3 +1,5 @@
+// The controls the window is made of: labels, images and buttons.
+
 #include "tcontrols.h"
 
 #include <QAccessible>

@@ -1,4 +1,6 @@
 #pragma once
+// The controls the window is made of, apart from the form and the date picker:
+// labels, images and buttons.
 
 #include "tapplication.h"
 

@@ -1,3 +1,6 @@
+// The date picker: the field's editing from its model, the calendar that
+// drops down, and the free text under regional settings.
+
 #include "tdatetimepicker.h"
 
 #include "regional.h"

@@ -1,3 +1,6 @@
+// The refusal on a screen of too few colours: the message drawn one bit deep
+// in a plain X window that the server draws itself.
+
 #include "depthrefusal.h"
 
 #include <QFontMetrics>

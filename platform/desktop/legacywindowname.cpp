@@ -1,3 +1,6 @@
+// The window's name in the old WM_NAME property, written as compound text
+// whatever the locale, for window managers that read no other.
+
 #include "legacywindowname.h"
 
 #include <QGuiApplication>

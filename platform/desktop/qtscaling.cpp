@@ -1,3 +1,5 @@
+// Scaling asked of Qt, folded into the resolution the window scales itself to.
+
 #include "qtscaling.h"
 
 #include "rules.h"

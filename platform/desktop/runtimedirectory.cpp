@@ -1,3 +1,5 @@
+// A runtime directory that Qt would make, and complain of, kept from it.
+
 #include "runtimedirectory.h"
 
 #include <QString>

@@ -1,3 +1,6 @@
+// The bounded probe of the session and accessibility buses, spoken over a
+// plain socket before Qt or D-Bus can wait on them.
+
 #include "sessionbus.h"
 
 #include <arpa/inet.h>

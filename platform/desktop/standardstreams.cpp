@@ -1,3 +1,5 @@
+// Standard input, output and error opened on /dev/null where they are closed.
+
 #include "standardstreams.h"
 
 #include <cerrno>

@@ -1,3 +1,5 @@
+// The environment prepared for Qt, in one step and one order.
+
 #include "startenvironment.h"
 
 #include "qtscaling.h"

@@ -1,3 +1,5 @@
+// The one way the program refuses to start.
+
 #include "startfailure.h"
 
 #include "rules.h"

@@ -1,3 +1,5 @@
+// The watch on the display: refused when none opens, the end when it goes.
+
 #include "tdisplaywatch.h"
 
 #include "startfailure.h"

@@ -1,3 +1,5 @@
+// SIGTERM, SIGINT and SIGHUP: the program ends in order, or at once.
+
 #include "terminationsignals.h"
 
 #include <csignal>
