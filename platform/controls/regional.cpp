@@ -2,7 +2,7 @@
 
 #include "regional.h"
 
-#include "rules.h"
+#include "typeddate.h"
 
 #include <QDate>
 #include <QLocale>

@@ -6,7 +6,7 @@
 #include "applicationicon.h"
 #include "depthrefusal.h"
 #include "legacywindowname.h"
-#include "rules.h"
+#include "programtexts.h"
 #include "startfailure.h"
 #include "tclosekey.h"
 #include "terminationsignals.h"

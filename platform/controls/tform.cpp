@@ -7,7 +7,7 @@
 #include "framewatch.h"
 #include "qtscaling.h"
 #include "regional.h"
-#include "rules.h"
+#include "scaling.h"
 #include "tcontrols.h"
 #include "tdatetimepicker.h"
 #include "windowfont.h"

@@ -2,7 +2,7 @@
 
 #include "qtscaling.h"
 
-#include "rules.h"
+#include "scaling.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -2,7 +2,7 @@
 
 #include "startfailure.h"
 
-#include "rules.h"
+#include "programtexts.h"
 
 #include <cerrno>
 #include <climits>

@@ -381,3 +381,22 @@ std::string InvalidDateTimeMessage(std::string_view Text)
     Message += Tail;
     return Message;
 }
+
+std::string FourDigitYearPattern(std::string_view Pattern)
+{
+    std::string Result;
+    std::size_t Copied = 0;   // Pattern's bytes before this are in Result, or replaced by a year
+    bool InYears = false;
+    ScanPattern(Pattern, [&](char32_t C, TPatternRole Role, std::size_t Pos) {
+        const bool Year = Role == prPlain && C == U'y';
+        if (Year && !InYears) {
+            Result += Pattern.substr(Copied, Pos - Copied);
+            Result += "yyyy";
+        }
+        if (Year)
+            Copied = Pos + 1;
+        InYears = Year;
+    });
+    Result += Pattern.substr(Copied);
+    return Result;
+}

@@ -72,3 +72,7 @@ long long TypedYear(int Value, int Digits, int CurrentYear) noexcept;
 // The rejection message with the typed text inserted as data:
 // "'" + Text + "' is not a valid date and time".
 std::string InvalidDateTimeMessage(std::string_view Text);
+
+// A short date pattern in Qt's notation with its year widened to four digits
+// ("M/d/yy" -> "M/d/yyyy"); other patterns are returned unchanged.
+std::string FourDigitYearPattern(std::string_view Pattern);

@@ -408,3 +408,21 @@ TEST(InvalidDateTimeMessage, QuotesTheTextLiterally)
     for (const Case& C : Cases)
         EXPECT_EQ(InvalidDateTimeMessage(C.Text), C.Message) << C.Text;
 }
+
+TEST(FourDigitYearPattern, WidensEveryYearFieldButLeavesQuotedText)
+{
+    struct Case {
+        const char* Pattern;
+        const char* Widened;
+    };
+    const Case Cases[] = {
+        {"M/d/yy", "M/d/yyyy"},
+        {"dd.MM.yyyy", "dd.MM.yyyy"},
+        {"d/M/y", "d/M/yyyy"},
+        {"yy-MM-dd 'yy'", "yyyy-MM-dd 'yy'"},   // the quoted yy is text
+        {"yy 'o''clock y' yy''y", "yyyy 'o''clock y' yyyy''yyyy"},   // '' is one quote, in quotes or not
+        {"y\xFF\xC0\xAEyy", "yyyy\xFF\xC0\xAEyyyy"},   // bytes that are no UTF-8 stay as they are
+    };
+    for (const Case& C : Cases)
+        EXPECT_EQ(FourDigitYearPattern(C.Pattern), C.Widened) << C.Pattern;
+}

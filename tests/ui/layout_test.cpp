@@ -1,6 +1,6 @@
 #include "fixture.h"
 
-#include "rules.h"
+#include "scaling.h"
 #include "unit1_dfm.h"
 
 #include <QScrollBar>

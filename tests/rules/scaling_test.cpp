@@ -1,49 +1,8 @@
-#include "rules.h"
+#include "scaling.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-TEST(ApplicationTitle, IsTheFileNameCutAtItsFirstDotWithTheRestInLowerCase)
-{
-    struct Case {
-        const char* Path;
-        const char* Title;
-    };
-    const Case Cases[] = {
-        {"/usr/local/bin/biorhythms", "biorhythms"}, // the first character keeps its case
-        {"ABC.EXE", "Abc"},
-        {"/opt/MY.TOOL.EXE", "My"},        // everything from the first dot on goes
-        {"/home/u/.hidden", ""},           // a leading dot leaves nothing
-        {"/home/my.dir/PROG", "Prog"},     // dots in folders do not count
-        {"aBC", "abc"},
-        {"/x/Программа", "Программа"},     // non-ASCII letters are left as they are
-    };
-    for (const Case& C : Cases)
-        EXPECT_EQ(ApplicationTitle(C.Path), C.Title) << C.Path;
-}
-
-TEST(ErrorBoxText, GetsAFullStopOnlyAfterCharactersThatSortAfterIt)
-{
-    struct Case {
-        const char* Message;
-        const char* Text;
-    };
-    const Case Cases[] = {
-        {"'abc' is not a valid date and time", "'abc' is not a valid date and time."},
-        {"Done.", "Done."},      // no second full stop
-        {"Stop!", "Stop!"},
-        {"(see above)", "(see above)"},
-        {"trailing ", "trailing "},
-        {"", ""},
-        {"x-", "x-"},            // '-' sorts before '.'
-        {"x/", "x/."},           // '/' sorts after it
-        {"9", "9."},
-        {"дата", "дата."},       // a non-ASCII letter ends it too
-    };
-    for (const Case& C : Cases)
-        EXPECT_EQ(ErrorBoxText(C.Message), C.Text) << C.Message;
-}
 
 TEST(MulDiv, RoundsHalvesAwayFromZero)
 {
@@ -79,24 +38,6 @@ TEST(ScaledFontHeight, ScalesTheDesignHeightFromTheDesignResolution)
     for (const Case& C : Cases)
         EXPECT_EQ(ScaledFontHeight(C.Height, C.DesignPixelsPerInch, C.PixelsPerInch), C.Scaled)
             << C.Height << " at " << C.DesignPixelsPerInch << " to " << C.PixelsPerInch;
-}
-
-TEST(FourDigitYearPattern, WidensEveryYearFieldButLeavesQuotedText)
-{
-    struct Case {
-        const char* Pattern;
-        const char* Widened;
-    };
-    const Case Cases[] = {
-        {"M/d/yy", "M/d/yyyy"},
-        {"dd.MM.yyyy", "dd.MM.yyyy"},
-        {"d/M/y", "d/M/yyyy"},
-        {"yy-MM-dd 'yy'", "yyyy-MM-dd 'yy'"},   // the quoted yy is text
-        {"yy 'o''clock y' yy''y", "yyyy 'o''clock y' yyyy''yyyy"},   // '' is one quote, in quotes or not
-        {"y\xFF\xC0\xAEyy", "yyyy\xFF\xC0\xAEyyyy"},   // bytes that are no UTF-8 stay as they are
-    };
-    for (const Case& C : Cases)
-        EXPECT_EQ(FourDigitYearPattern(C.Pattern), C.Widened) << C.Pattern;
 }
 
 TEST(ScreenScaleFactor, IsTheFirstEntryThatNamesTheScreenOrStandsAtItsPlace)

@@ -1,35 +1,12 @@
-// The toolkit-free rules: the title, the error box's text, rounding, scaling and the year pattern.
+// Rounding, the scaled font height, and the scale factors of Qt's variables.
 
-#include "rules.h"
-
-#include "typeddate.h"
-#include "utf8.h"
+#include "scaling.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
-
-std::string ApplicationTitle(std::string_view ExecutablePath)
-{
-    const auto Slash = ExecutablePath.find_last_of('/');
-    std::string_view Name = Slash == std::string_view::npos ? ExecutablePath : ExecutablePath.substr(Slash + 1);
-    Name = Name.substr(0, Name.find('.'));
-    std::string Title(Name);
-    for (std::size_t I = 1; I < Title.size(); ++I) {
-        Title[I] = AsciiLower(Title[I]);
-    }
-    return Title;
-}
-
-std::string ErrorBoxText(std::string_view Message)
-{
-    std::string Text(Message);
-    // Compared as unsigned bytes: a message ending in a non-ASCII letter gets its full stop too.
-    if (!Text.empty() && static_cast<unsigned char>(Text.back()) > static_cast<unsigned char>('.'))
-        Text += '.';
-    return Text;
-}
+#include <system_error>
 
 int MulDiv(int Value, int Numerator, int Denominator) noexcept
 {
@@ -66,23 +43,4 @@ double ScreenScaleFactor(std::string_view Factors, std::string_view ScreenName, 
         return ScaleFactorValue(Named ? Entry.substr(Equals + 1) : Entry);
     }
     return 1;
-}
-
-std::string FourDigitYearPattern(std::string_view Pattern)
-{
-    std::string Result;
-    std::size_t Copied = 0;   // Pattern's bytes before this are in Result, or replaced by a year
-    bool InYears = false;
-    ScanPattern(Pattern, [&](char32_t C, TPatternRole Role, std::size_t Pos) {
-        const bool Year = Role == prPlain && C == U'y';
-        if (Year && !InYears) {
-            Result += Pattern.substr(Copied, Pos - Copied);
-            Result += "yyyy";
-        }
-        if (Year)
-            Copied = Pos + 1;
-        InYears = Year;
-    });
-    Result += Pattern.substr(Copied);
-    return Result;
 }
