@@ -418,69 +418,92 @@ void TDateTimePicker::OpenTextEntry(const QString& Text, bool SelectAll)
     FTextEntry->setFocus(Qt::OtherFocusReason);
 }
 
+// Four objects are watched, each by a function of its own; each says whether
+// it took the event.
 bool TDateTimePicker::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (FCalendarWindow && Watched == FCalendarWindow) {
-        // The arrows in the calendar move the date at once; Esc takes back
-        // every move made since it dropped down (see focusInEvent).
-        if (Event->type() == QEvent::Show) {
-            FDateBeforeCalendar = date();
-            FCalendarCancelled = false;
-        } else if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->matches(QKeySequence::Cancel)) {
-            FCalendarCancelled = true;
-        }
-        return QDateEdit::eventFilter(Watched, Event);
-    }
-    if (Watched == FCalendarView && Event->type() == QEvent::FocusIn) {
-        // A screen reader hears of the calendar table taking the focus only
-        // after this; name the day it stands on once that is done.
-        QMetaObject::invokeMethod(this, [this] { ReportCalendarDay(); }, Qt::QueuedConnection);
-        return QDateEdit::eventFilter(Watched, Event);
-    }
-    if (Watched == lineEdit()) {
-        // A press selects the part under the pointer, whole; the editor never
-        // places a caret, drags a selection or opens its menu.
-        switch (Event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            if (static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton)
-                SelectPartAt(static_cast<QMouseEvent*>(Event)->position().toPoint());
-            return true;
-        case QEvent::MouseMove:
-        case QEvent::MouseButtonRelease:
-        case QEvent::ContextMenu:
-            return true;
-        default:
-            break;
-        }
-    }
-    if (FTextEntry && Watched == FTextEntry) {
-        if (Event->type() == QEvent::KeyPress) {
-            const auto* Key = static_cast<QKeyEvent*>(Event);
-            if (Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter) {
-                CloseTextEntry(true);
-                return true;
-            }
-            if (Key->key() == Qt::Key_Escape) {
-                CloseTextEntry(false);
-                return true;
-            }
-            if (Key->key() == Qt::Key_Tab || Key->key() == Qt::Key_Backtab) {
-                const bool Next = Key->key() == Qt::Key_Tab && !(Key->modifiers() & Qt::ShiftModifier);
-                CloseTextEntry(true);
-                if (!FTextEntry && hasFocus())
-                    QWidget::focusNextPrevChild(Next);
-                return true;
-            }
-        } else if (Event->type() == QEvent::FocusOut) {
-            const auto* Focus = static_cast<QFocusEvent*>(Event);
-            // Leaving the field ends the entry; a menu or another application
-            // taking the focus for a while does not.
-            if (Focus->reason() != Qt::PopupFocusReason && Focus->reason() != Qt::ActiveWindowFocusReason)
-                CloseTextEntry(true);
-        }
-    }
+    if (FCalendarWindow && Watched == FCalendarWindow)
+        CalendarWindowEvent(Event);
+    else if (Watched == FCalendarView)
+        CalendarViewEvent(Event);
+    else if (Watched == lineEdit() && EditorEvent(Event))
+        return true;
+    else if (FTextEntry && Watched == FTextEntry && TextEntryEvent(Event))
+        return true;
     return QDateEdit::eventFilter(Watched, Event);
+}
+
+void TDateTimePicker::CalendarWindowEvent(QEvent* Event)
+{
+    // The arrows in the calendar move the date at once; Esc takes back
+    // every move made since it dropped down (see focusInEvent).
+    if (Event->type() == QEvent::Show) {
+        FDateBeforeCalendar = date();
+        FCalendarCancelled = false;
+    } else if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->matches(QKeySequence::Cancel)) {
+        FCalendarCancelled = true;
+    }
+}
+
+void TDateTimePicker::CalendarViewEvent(QEvent* Event)
+{
+    // A screen reader hears of the calendar table taking the focus only
+    // after this; name the day it stands on once that is done.
+    if (Event->type() == QEvent::FocusIn)
+        QMetaObject::invokeMethod(this, [this] { ReportCalendarDay(); }, Qt::QueuedConnection);
+}
+
+bool TDateTimePicker::EditorEvent(QEvent* Event)
+{
+    // A press selects the part under the pointer, whole; the editor never
+    // places a caret, drags a selection or opens its menu.
+    switch (Event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton)
+            SelectPartAt(static_cast<QMouseEvent*>(Event)->position().toPoint());
+        return true;
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TDateTimePicker::TextEntryEvent(QEvent* Event)
+{
+    if (Event->type() == QEvent::FocusOut) {
+        const auto* Focus = static_cast<QFocusEvent*>(Event);
+        // Leaving the field ends the entry; a menu or another application
+        // taking the focus for a while does not.
+        if (Focus->reason() != Qt::PopupFocusReason && Focus->reason() != Qt::ActiveWindowFocusReason)
+            CloseTextEntry(true);
+        return false;
+    }
+    if (Event->type() != QEvent::KeyPress)
+        return false;
+    const auto* Key = static_cast<QKeyEvent*>(Event);
+    switch (Key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        CloseTextEntry(true);
+        return true;
+    case Qt::Key_Escape:
+        CloseTextEntry(false);
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        const bool Next = Key->key() == Qt::Key_Tab && !(Key->modifiers() & Qt::ShiftModifier);
+        CloseTextEntry(true);
+        if (!FTextEntry && hasFocus())
+            QWidget::focusNextPrevChild(Next);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void TDateTimePicker::CloseTextEntry(bool Convert)

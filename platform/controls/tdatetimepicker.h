@@ -66,6 +66,11 @@ private:
     void DropDown();
     void WatchCalendar();
     void ReportCalendarDay();
+    // The watched objects' events; true where the event was taken.
+    void CalendarWindowEvent(QEvent* Event);
+    void CalendarViewEvent(QEvent* Event);
+    bool EditorEvent(QEvent* Event);
+    bool TextEntryEvent(QEvent* Event);
     void OpenTextEntry(const QString& Text, bool SelectAll);
     void CloseTextEntry(bool Convert);
 
