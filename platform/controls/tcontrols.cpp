@@ -111,7 +111,8 @@ void TLabel::SetShown(bool Shown)
     // The form recounts the extent of its visible controls from this.
     if (parentWidget())
         QCoreApplication::postEvent(parentWidget(), new QEvent(QEvent::LayoutRequest));
-    if (QAccessible::isActive()) {
+    // A window not yet shown has no screen reader to tell.
+    if (window()->isVisible() && QAccessible::isActive()) {
         QAccessibleEvent Event(this, Shown ? QAccessible::ObjectShow : QAccessible::ObjectHide);
         QAccessible::updateAccessibility(&Event);
     }
