@@ -15,7 +15,10 @@
 // order that rotates from round to round, so that none profits from
 // another's traces in caches.
 //
-// Usage: startup_bench [ROUNDS]   rounds after one warm-up round (default 10)
+// Usage: startup_bench [ROUNDS [all|starts|presses]]
+//   ROUNDS: rounds after one warm-up round (default 25: with 10, the ratios of
+//   medians moved by up to 0.15 from run to run on a shared virtual machine,
+//   more than the differences they are read for); starts or presses alone.
 
 #include "child_process.h"
 #include "program_environment.h"
@@ -596,7 +599,7 @@ void printPresses(const std::vector<Program>& pressed, const std::vector<PressSa
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 25;
     const std::string part = argc > 2 ? argv[2] : "all";
     if (rounds < 1 || argc > 3 || (part != "all" && part != "starts" && part != "presses")) {
         std::fprintf(stderr, "usage: %s [ROUNDS [all|starts|presses]]\n", argv[0]);
