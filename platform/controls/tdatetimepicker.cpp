@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QCalendarWidget>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyleOptionComboBox>
@@ -52,6 +53,19 @@ int Utf16Index(const std::u32string& Text, int CodePoints)
     return Index;
 }
 
+}
+
+TDateTimePicker* TDateTimePicker::Create(QWidget* Parent)
+{
+    // Qt's line edit lays out its first, empty text in the application's
+    // font before it takes the picker's own. With the parent's font as the
+    // application's meanwhile, no font that the window never draws is loaded
+    // on the way to its first frame.
+    const QFont ApplicationFont = QGuiApplication::font();
+    QGuiApplication::setFont(Parent->font());
+    auto* Picker = new TDateTimePicker(Parent);
+    QGuiApplication::setFont(ApplicationFont);
+    return Picker;
 }
 
 TDateTimePicker::TDateTimePicker(QWidget* Parent)

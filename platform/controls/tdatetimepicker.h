@@ -22,7 +22,8 @@ class QLineEdit;
 
 class TDateTimePicker : public QDateEdit {
 public:
-    explicit TDateTimePicker(QWidget* Parent);
+    // A picker made in Parent's font from its first layout on.
+    static TDateTimePicker* Create(QWidget* Parent);
 
     // Eight border heights and the font's character cell.
     static int HeightForFont(const QFont& Font);
@@ -54,6 +55,8 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    explicit TDateTimePicker(QWidget* Parent);
+
     void ShowValue();
     void ShowField();
     void Take(TCalendarDate Date);

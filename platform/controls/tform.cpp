@@ -138,17 +138,7 @@ QObject* CreateControl(const TControlDescription& Row, TClientArea* Parent)
     switch (Row.Class) {
     case ccLabel: return new TLabel(Parent);
     case ccImage: return new TImage(Row.Picture, Parent);
-    case ccDateTimePicker: {
-        // Qt's line edit lays out its first, empty text in the application's
-        // font before it takes the picker's own. With the window's font as
-        // the application's meanwhile, no font that the window never draws
-        // is loaded on the way to its first frame.
-        const QFont ApplicationFont = QGuiApplication::font();
-        QGuiApplication::setFont(Parent->font());
-        auto* Picker = new TDateTimePicker(Parent);
-        QGuiApplication::setFont(ApplicationFont);
-        return Picker;
-    }
+    case ccDateTimePicker: return TDateTimePicker::Create(Parent);
     case ccButton: return new TButton(Parent);
     }
     throw std::logic_error("unknown control class");

@@ -124,13 +124,14 @@ private:
     QWidget* FClient;
     std::unique_ptr<TFrameWatch> FFrameWatch;
     std::unique_ptr<TFirstFrameHold> FFirstFrame;
-    // Each control as built, of one of two kinds: an image or a widget.
+    // Each control as built, of one of two kinds: an image or a widget; a
+    // label, a widget that shows and hides by painting, is also named as one.
     struct TComponent {
         std::string_view Name;
         QObject* Object;
         TImage* Image;
         QWidget* Widget;
-        TLabel* Label;   // a widget that shows and hides without its widget
+        TLabel* Label;
     };
     std::vector<TComponent> FComponents;
     std::vector<TEventBinding> FEvents;

@@ -3,6 +3,8 @@
 
 #include "sessionbus.h"
 
+#include "startenvironment.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -402,10 +404,10 @@ bool BusesAnswer(std::string_view Address, TClock::time_point Deadline)
 // standard place in the runtime directory; empty if none.
 std::string SessionBusAddress()
 {
-    if (const char* Given = std::getenv("DBUS_SESSION_BUS_ADDRESS"); Given && *Given)
+    if (const char* Given = GivenVariable("DBUS_SESSION_BUS_ADDRESS"))
         return Given;
-    const char* Runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!Runtime || !*Runtime)
+    const char* Runtime = GivenVariable("XDG_RUNTIME_DIR");
+    if (!Runtime)
         return {};
     const std::string Path = std::string(Runtime) + "/bus";
     struct stat Bus = {};

@@ -12,13 +12,16 @@ namespace {
 
 void ChooseWindowSystem()
 {
-    const char* Chosen = std::getenv("QT_QPA_PLATFORM");
-    if (!Chosen || !*Chosen) {
-        const char* X = std::getenv("DISPLAY");
-        ::setenv("QT_QPA_PLATFORM", X && *X ? "xcb" : "wayland", 1);
-    }
+    if (!GivenVariable("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", GivenVariable("DISPLAY") ? "xcb" : "wayland", 1);
 }
 
+}
+
+const char* GivenVariable(const char* Name)
+{
+    const char* Value = std::getenv(Name);
+    return Value && *Value ? Value : nullptr;
 }
 
 void PrepareEnvironment()

@@ -22,3 +22,7 @@
 // read before, by the display watch (tdisplaywatch.h).
 
 void PrepareEnvironment();
+
+// A variable's value where it is set and not empty; nullptr otherwise, as
+// Qt and D-Bus take an empty value for none.
+const char* GivenVariable(const char* Name);

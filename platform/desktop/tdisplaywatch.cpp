@@ -2,6 +2,7 @@
 
 #include "tdisplaywatch.h"
 
+#include "startenvironment.h"
 #include "startfailure.h"
 
 #include <QLoggingCategory>
@@ -38,16 +39,9 @@ std::vector<THeldMessage>& Held = *new std::vector<THeldMessage>;
 // What chooses the display, in the order the line on an unusable display names them.
 constexpr const char* DisplayVariables[] = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"};
 
-// A variable's value where it is set and not empty; nullptr otherwise.
-const char* Given(const char* Name)
-{
-    const char* Value = std::getenv(Name);
-    return Value && *Value ? Value : nullptr;
-}
-
 bool AnyDisplayGiven()
 {
-    return std::any_of(std::begin(DisplayVariables), std::end(DisplayVariables), Given);
+    return std::any_of(std::begin(DisplayVariables), std::end(DisplayVariables), GivenVariable);
 }
 
 // The settings that chose the display: "DISPLAY=:98", "QT_QPA_PLATFORM=xcb,
@@ -57,7 +51,7 @@ std::string DisplaySettings()
     std::string Settings;
     bool DisplayNamed = false;
     for (const char* Name : DisplayVariables) {
-        const char* Value = Given(Name);
+        const char* Value = GivenVariable(Name);
         if (!Value)
             continue;
         Settings += std::string(Settings.empty() ? "" : ", ") + Name + "=" + Value;
