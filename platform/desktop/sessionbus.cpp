@@ -400,8 +400,8 @@ bool BusesAnswer(std::string_view Address, TClock::time_point Deadline)
     return A11y.Connect(*A11yAddress);
 }
 
-// The bus D-Bus would use: the one the environment names, or the one at the
-// standard place in the runtime directory; empty if none.
+}
+
 std::string SessionBusAddress()
 {
     if (const char* Given = GivenVariable("DBUS_SESSION_BUS_ADDRESS"))
@@ -416,13 +416,9 @@ std::string SessionBusAddress()
     return "unix:path=" + Path;
 }
 
-}
-
-void UseSessionBusOnlyIfItAnswers()
+bool SessionBusToDisable(const std::string& Address)
 {
-    const std::string Address = SessionBusAddress();
     if (Address == "disabled:")
-        return;
-    if (Address.empty() || !BusesAnswer(Address, TClock::now() + AnswerTime))
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+        return false;
+    return Address.empty() || !BusesAnswer(Address, TClock::now() + AnswerTime);
 }

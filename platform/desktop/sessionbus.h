@@ -10,4 +10,13 @@
 // D-Bus would start one of its own: a daemon that outlives the program and a
 // file under HOME; none is started.
 
-void UseSessionBusOnlyIfItAnswers();
+#include <string>
+
+// The bus D-Bus would use: the one the environment names, or the one at the
+// standard place in the runtime directory; empty if none.
+std::string SessionBusAddress();
+
+// Whether the bus at Address is not to be used: none is given, or it or the
+// accessibility bus does not answer in time. Changes no variable; reads only
+// QT_LINUX_ACCESSIBILITY_ALWAYS_ON. A bus already "disabled:" stays so.
+bool SessionBusToDisable(const std::string& Address);

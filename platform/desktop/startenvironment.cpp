@@ -5,8 +5,10 @@
 #include "qtscaling.h"
 #include "runtimedirectory.h"
 #include "sessionbus.h"
+#include "startahead.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -28,6 +30,17 @@ void PrepareEnvironment()
 {
     ChooseWindowSystem();
     TakeQtScaling();
-    UseSessionBusOnlyIfItAnswers();
+    // Read before the runtime directory may leave the environment.
+    const std::string Bus = SessionBusAddress();
     KeepQtFromMakingARuntimeDirectory();
+    bool DisableBus = false;
+    {
+        // While the bus is asked; no variable changes until the fonts are read.
+        TFontsAhead Fonts;
+        DisableBus = SessionBusToDisable(Bus);
+        LoadWindowSystemLibrary();
+        Fonts.Wait();
+    }
+    if (DisableBus)
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }

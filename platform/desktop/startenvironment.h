@@ -9,14 +9,17 @@
 // - QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS, QT_USE_PHYSICAL_DPI: read and
 //   removed, QT_ENABLE_HIGHDPI_SCALING read and set to "0": the window scales
 //   itself, and counts any scaling asked of Qt as resolution (qtscaling.h).
+// - XDG_RUNTIME_DIR: removed where it names no directory; TMPDIR: set to
+//   "/dev/null" where no usable runtime directory exists, so that Qt leaves
+//   no directory of its own behind, and Qt's complaint about it is not shown
+//   (runtimedirectory.h). The session bus in it is looked up before.
 // - DBUS_SESSION_BUS_ADDRESS: set to "disabled:" where no session bus, or
 //   its accessibility bus, answers within a quarter of a second, which Qt
 //   would wait for without a limit, and where there is none, which D-Bus
 //   would start (sessionbus.h). QT_LINUX_ACCESSIBILITY_ALWAYS_ON is read.
-// - XDG_RUNTIME_DIR: removed where it names no directory; TMPDIR: set to
-//   "/dev/null" where no usable runtime directory exists, so that Qt leaves
-//   no directory of its own behind, and Qt's complaint about it is not shown
-//   (runtimedirectory.h).
+//   While the bus is asked, fontconfig reads its files on a second thread
+//   and Qt's window-system library is loaded (startahead.h); this variable
+//   is set after that thread has ended.
 //
 // DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM as the user gave them are
 // read before, by the display watch (tdisplaywatch.h).

@@ -1,0 +1,34 @@
+#pragma once
+// Two pieces of the start that wait on the disk more than they compute are
+// begun before Qt starts, while the session bus is asked (sessionbus.h),
+// which waits on other processes:
+// - fontconfig reads its configuration and font caches, about 7 ms, which Qt
+//   would otherwise have it do on the main thread when the window takes its
+//   font. It reads them on a second thread, from TFontsAhead's construction
+//   to Wait(). That thread reads the environment: nothing may change it
+//   meanwhile.
+// - Qt's library for the chosen window system is loaded, about 3 ms, which
+//   the application object would otherwise load with its platform plugin.
+// Either one that cannot be done (no thread to be had, no such library) is
+// left to Qt, as before. So is fontconfig's reading where the address space
+// is limited (ulimit -v): a second thread's heap reserves 64 MiB of it.
+
+#include <thread>
+
+class TFontsAhead {
+public:
+    TFontsAhead();
+    ~TFontsAhead();
+    TFontsAhead(const TFontsAhead&) = delete;
+    TFontsAhead& operator=(const TFontsAhead&) = delete;
+
+    // Once fontconfig has read them; at once where no thread reads them.
+    void Wait();
+
+private:
+    std::thread FThread;
+};
+
+// Qt's library for the window system that QT_QPA_PLATFORM names (X11 or
+// Wayland) is loaded and stays loaded; for any other platform nothing is.
+void LoadWindowSystemLibrary();
