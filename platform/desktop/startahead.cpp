@@ -19,12 +19,19 @@ constexpr const char* XcbLibrary = "libQt" QT_STRINGIFY(QT_VERSION_MAJOR) "XcbQp
 constexpr const char* WaylandLibrary =
     "libQt" QT_STRINGIFY(QT_VERSION_MAJOR) "WaylandClient.so." QT_STRINGIFY(QT_VERSION_MAJOR);
 
+// Under a limit on the address space (ulimit -v) the start is as it was
+// without any of this, its memory spent in the same order.
+bool AddressSpaceLimited()
+{
+    rlimit AddressSpace = {};
+    return ::getrlimit(RLIMIT_AS, &AddressSpace) != 0 || AddressSpace.rlim_cur != RLIM_INFINITY;
+}
+
 }
 
 TFontsAhead::TFontsAhead()
 {
-    rlimit AddressSpace = {};
-    if (::getrlimit(RLIMIT_AS, &AddressSpace) != 0 || AddressSpace.rlim_cur != RLIM_INFINITY)
+    if (AddressSpaceLimited())
         return;
     try {
         FThread = std::thread([] { FcInit(); });
@@ -45,6 +52,8 @@ void TFontsAhead::Wait()
 
 void LoadWindowSystemLibrary()
 {
+    if (AddressSpaceLimited())
+        return;
     const char* Platform = GivenVariable("QT_QPA_PLATFORM");
     const std::string_view Name = Platform ? Platform : "";
     const char* Library = nullptr;

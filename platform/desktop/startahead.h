@@ -1,5 +1,5 @@
 #pragma once
-// Two pieces of the start that wait on the disk more than they compute are
+// Two pieces of the start that Qt would do later, on the main thread, are
 // begun before Qt starts, while the session bus is asked (sessionbus.h),
 // which waits on other processes:
 // - fontconfig reads its configuration and font caches, about 7 ms, which Qt
@@ -10,8 +10,9 @@
 // - Qt's library for the chosen window system is loaded, about 3 ms, which
 //   the application object would otherwise load with its platform plugin.
 // Either one that cannot be done (no thread to be had, no such library) is
-// left to Qt, as before. So is fontconfig's reading where the address space
-// is limited (ulimit -v): a second thread's heap reserves 64 MiB of it.
+// left to Qt, as before. Where the address space is limited (ulimit -v),
+// neither is begun: a second thread's stack and heap would take 72 MiB of
+// it, and the program's memory is spent in the order it was without them.
 
 #include <thread>
 
