@@ -258,6 +258,10 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
     , FEvents(std::move(Events))
 {
     ConfigureWindow(Description);
+    move(Description.Left, Description.Top);
+    resize(Description.Width, Description.Height);
+    // The window manager answers while the controls are built.
+    FFrameWatch->AskBorders();
     const QFont Font = ScaledFont(Description, ScreenPixelsPerInch, devicePixelRatioF());
     setFont(Font);
     ConfigureClientArea(Font);
@@ -283,8 +287,6 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
     setWidget(FClient);
     setWidgetResizable(true);
     UpdateExtent();
-    move(Description.Left, Description.Top);
-    resize(Description.Width, Description.Height);
 }
 
 void TForm::ConfigureWindow(const TFormDescription& Description)
