@@ -1,4 +1,4 @@
-// Fontconfig's reading and Qt's window-system library, begun before Qt starts.
+// Fontconfig's reading and Qt's window-system libraries, begun before Qt starts.
 
 #include "startahead.h"
 
@@ -8,16 +8,23 @@
 
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
+#include <span>
 #include <string_view>
 #include <sys/resource.h>
 #include <system_error>
 
 namespace {
 
-// The libraries that Qt's platform plugins for X11 and Wayland are built on.
-constexpr const char* XcbLibrary = "libQt" QT_STRINGIFY(QT_VERSION_MAJOR) "XcbQpa.so." QT_STRINGIFY(QT_VERSION_MAJOR);
-constexpr const char* WaylandLibrary =
-    "libQt" QT_STRINGIFY(QT_VERSION_MAJOR) "WaylandClient.so." QT_STRINGIFY(QT_VERSION_MAJOR);
+// The libraries that Qt's platform plugins for X11 and Wayland are built on,
+// and the cursor library that the X11 plugin opens itself as it connects.
+constexpr const char* XcbLibraries[] = {
+    "libQt" QT_STRINGIFY(QT_VERSION_MAJOR) "XcbQpa.so." QT_STRINGIFY(QT_VERSION_MAJOR),
+    "libXcursor.so.1",
+};
+constexpr const char* WaylandLibraries[] = {
+    "libQt" QT_STRINGIFY(QT_VERSION_MAJOR) "WaylandClient.so." QT_STRINGIFY(QT_VERSION_MAJOR),
+};
 
 // Under a limit on the address space (ulimit -v) the start is as it was
 // without any of this, its memory spent in the same order.
@@ -33,6 +40,8 @@ TFontsAhead::TFontsAhead()
 {
     if (AddressSpaceLimited())
         return;
+    // Before the first thread: every thread allocates from the one heap.
+    ::mallopt(M_ARENA_MAX, 1);
     try {
         FThread = std::thread([] { FcInit(); });
     } catch (const std::system_error&) {
@@ -50,18 +59,18 @@ void TFontsAhead::Wait()
         FThread.join();
 }
 
-void LoadWindowSystemLibrary()
+void LoadWindowSystemLibraries()
 {
     if (AddressSpaceLimited())
         return;
     const char* Platform = GivenVariable("QT_QPA_PLATFORM");
     const std::string_view Name = Platform ? Platform : "";
-    const char* Library = nullptr;
+    std::span<const char* const> Libraries;
     if (Name.substr(0, 3) == "xcb")
-        Library = XcbLibrary;
+        Libraries = XcbLibraries;
     else if (Name.substr(0, 7) == "wayland")
-        Library = WaylandLibrary;
-    // Never unloaded: Qt's plugin uses it for the rest of the run.
-    if (Library)
+        Libraries = WaylandLibraries;
+    // Never unloaded: Qt uses them for the rest of the run.
+    for (const char* Library : Libraries)
         ::dlopen(Library, RTLD_LAZY);
 }

@@ -8,11 +8,17 @@
 //   to Wait(). That thread reads the environment: nothing may change it
 //   meanwhile.
 // - Qt's library for the chosen window system is loaded, about 3 ms, which
-//   the application object would otherwise load with its platform plugin.
+//   the application object would otherwise load with its platform plugin
+//   (on X11 with the cursor library that plugin opens).
 // Either one that cannot be done (no thread to be had, no such library) is
 // left to Qt, as before. Where the address space is limited (ulimit -v),
 // neither is begun: a second thread's stack and heap would take 72 MiB of
 // it, and the program's memory is spent in the order it was without them.
+// From the fonts thread on, every thread of the process allocates from the
+// main heap (M_ARENA_MAX 1), as fontconfig's data did when Qt had it read on
+// the main thread: the program's threads (this one, Qt's X event reader and
+// its D-Bus thread) allocate little, and heaps of their own kept pages that
+// the one heap shares.
 
 #include <thread>
 
@@ -30,6 +36,6 @@ private:
     std::thread FThread;
 };
 
-// Qt's library for the window system that QT_QPA_PLATFORM names (X11 or
-// Wayland) is loaded and stays loaded; for any other platform nothing is.
-void LoadWindowSystemLibrary();
+// Qt's libraries for the window system that QT_QPA_PLATFORM names (X11 or
+// Wayland) are loaded and stay loaded; for any other platform none is.
+void LoadWindowSystemLibraries();

@@ -38,7 +38,7 @@ void PrepareEnvironment()
         // While the bus is asked; no variable changes until the fonts are read.
         TFontsAhead Fonts;
         DisableBus = SessionBusToDisable(Bus);
-        LoadWindowSystemLibrary();
+        LoadWindowSystemLibraries();
         Fonts.Wait();
     }
     if (DisableBus)

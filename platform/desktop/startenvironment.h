@@ -18,7 +18,7 @@
 //   would wait for without a limit, and where there is none, which D-Bus
 //   would start (sessionbus.h). QT_LINUX_ACCESSIBILITY_ALWAYS_ON is read.
 //   While the bus is asked, fontconfig reads its files on a second thread
-//   and Qt's window-system library is loaded (startahead.h); this variable
+//   and Qt's window-system libraries are loaded (startahead.h); this variable
 //   is set after that thread has ended.
 //
 // DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM as the user gave them are
