@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <locale.h>
 #include <spawn.h>
 #include <stdexcept>
@@ -151,10 +152,33 @@ std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout)
     return m_status;
 }
 
+namespace {
+
+// Every process that pid started and that still runs, and theirs: a daemon
+// started by a process under test (the accessibility bus of its launcher, a
+// service that a bus starts) would outlive it otherwise.
+void killDescendants(pid_t pid)
+{
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream children(task.path() / "children");
+        pid_t child = 0;
+        while (children >> child) {
+            killDescendants(child);
+            ::kill(child, SIGKILL);
+        }
+    }
+}
+
+}
+
 void ChildProcess::kill()
 {
     if (m_status)
         return;
+    // Stopped first, so that it starts nothing more while its own are ended.
+    ::kill(m_pid, SIGSTOP);
+    killDescendants(m_pid);
     ::kill(m_pid, SIGKILL);
     reap(0);
 }

@@ -39,7 +39,8 @@ public:
 
     // The wait status once the process has ended within timeout; nullopt while it still runs.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout);
-    // Ends the process with SIGKILL if it still runs, and reaps it.
+    // Ends the process with SIGKILL if it still runs, with every process it
+    // started that still runs, and reaps it.
     void kill();
 
     // Peak resident set size in KiB; known once the process has been reaped.
