@@ -11,6 +11,7 @@
 #include "tcontrols.h"
 #include "tdatetimepicker.h"
 #include "windowfont.h"
+#include "x11connection.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -87,8 +88,7 @@ private:
     void PrepareFirstPress() const
     {
         // The first frame and what followed it go out before this work.
-        auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (xcb_connection_t* Connection = X11 ? X11->connection() : nullptr)
+        if (xcb_connection_t* Connection = X11Connection())
             xcb_flush(Connection);
         QString Repertoire = QStringLiteral("0123456789 -+,.%") + FromUtf8(LocaleDecimalSeparator());
         for (char16_t Letter = u'А'; Letter <= u'я'; ++Letter)

@@ -2,6 +2,8 @@
 
 #include "framewatch.h"
 
+#include "x11connection.h"
+
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -20,8 +22,7 @@ TFrameWatch::TFrameWatch(QWidget* Window, const QRect& Outer)
     : FWindow(Window)
     , FOuter(Outer)
 {
-    auto* X11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* Connection = X11 ? X11->connection() : nullptr;
+    xcb_connection_t* Connection = X11Connection();
     if (!Connection)
         return;
     const char Name[] = "_NET_FRAME_EXTENTS";
@@ -42,8 +43,7 @@ TFrameWatch::TFrameWatch(QWidget* Window, const QRect& Outer)
 
 void TFrameWatch::AskBorders()
 {
-    auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* Connection = X11 ? X11->connection() : nullptr;
+    xcb_connection_t* Connection = X11Connection();
     if (!Connection || FAtom == XCB_ATOM_NONE || FRequestAtom == XCB_ATOM_NONE || FWindow->isVisible())
         return;
     // The native window, made now rather than when it is shown, for the
@@ -79,7 +79,7 @@ void TFrameWatch::Fit()
         return;
     QMargins Frame = FWindow->windowHandle()->frameMargins();
     // Shown but not yet framed: Qt knows no borders, the window manager's answer does.
-    if (Frame.isNull() && FBordersAsked)
+    if (Frame.isNull() && FBordersAsked && !FWindow->windowHandle()->isExposed())
         Frame = AnsweredBorders();
     if (Frame.isNull() || Frame == FFittedFrame)
         return;
@@ -94,8 +94,7 @@ void TFrameWatch::Fit()
 
 QMargins TFrameWatch::AnsweredBorders() const
 {
-    auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* Connection = X11 ? X11->connection() : nullptr;
+    xcb_connection_t* Connection = X11Connection();
     if (!Connection)
         return {};
     xcb_get_property_reply_t* Reply = xcb_get_property_reply(

@@ -3,7 +3,8 @@
 
 #include "legacywindowname.h"
 
-#include <QGuiApplication>
+#include "x11connection.h"
+
 #include <QVariant>
 #include <QWindow>
 
@@ -35,8 +36,7 @@ unsigned char Iso8859Cyrillic(char32_t C)
 
 void SetLegacyName(QWindow* Window)
 {
-    auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* Connection = X11 ? X11->connection() : nullptr;
+    xcb_connection_t* Connection = X11Connection();
     if (!Connection)
         return;
     static const xcb_atom_t CompoundTextAtom = [Connection] {

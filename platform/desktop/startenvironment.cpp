@@ -33,14 +33,11 @@ void PrepareEnvironment()
     // Read before the runtime directory may leave the environment.
     const std::string Bus = SessionBusAddress();
     KeepQtFromMakingARuntimeDirectory();
-    bool DisableBus = false;
-    {
-        // While the bus is asked; no variable changes until the fonts are read.
-        TFontsAhead Fonts;
-        DisableBus = SessionBusToDisable(Bus);
-        LoadWindowSystemLibraries();
-        Fonts.Wait();
-    }
+    // While the bus is asked; no variable changes until the fonts are read.
+    TFontsAhead Fonts;
+    const bool DisableBus = SessionBusToDisable(Bus);
+    LoadWindowSystemLibraries();
+    Fonts.Wait();
     if (DisableBus)
         ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }

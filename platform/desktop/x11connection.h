@@ -1,0 +1,9 @@
+#pragma once
+// The application's connection to the X server, for the few requests that
+// Qt makes no call for.
+
+#include <xcb/xcb.h>
+
+// Qt's connection where the application runs on X11; nullptr elsewhere (on
+// Wayland, or before the application object exists).
+xcb_connection_t* X11Connection();
