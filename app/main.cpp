@@ -1,20 +1,26 @@
 // The program's entry point: the process made safe to start, the environment
-// prepared, the application and its main window, the message loop.
+// prepared, the application and its main window, the message loop. Every
+// setting that holds for the whole process is made here, in this order.
 
 #include "biorhythm.h"
+#include "closekey.h"
 #include "datetime.h"
+#include "displaywatch.h"
 #include "regional.h"
+#include "screendepth.h"
 #include "standardstreams.h"
 #include "startenvironment.h"
+#include "startfailure.h"
 #include "tapplication.h"
-#include "tdisplaywatch.h"
 #include "terminationsignals.h"
 #include "unit1.h"
 
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QStyleFactory>
 #include <QVersionNumber>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -58,17 +64,27 @@ void EndBeforeWaylandTeardown(int ExitCode)
 
 int main(int, char** Argv)
 {
+    FailOnUncaughtExceptions();
     OpenStandardStreams();
     EndOnTerminationSignals();
-    TDisplayWatch DisplayWatch;
+    // Written to a display that has gone, the connection would raise SIGPIPE;
+    // the write fails instead, and Qt reports the broken connection.
+    std::signal(SIGPIPE, SIG_IGN);
+    WatchDisplay();
     PrepareEnvironment();
     TieToDesktopEntry();
     TApplication App(Argv[0]);
-    DisplayWatch.Opened();
+    DisplayOpened();
+    RefuseShallowScreen();
+    // The classic style draws the bevels, frames and sizes that the window's
+    // figures are made for; a desktop's own style would draw others.
+    App.setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    new TCloseKey(&App);
     SetUpCalculation(App);
     int ExitCode = 0;
     {
         TForm1 Form1(&App);
+        const TSignalsEndTheLoop SignalsEndTheLoop;
         ExitCode = App.Run();
     }
     EndBeforeWaylandTeardown(ExitCode);

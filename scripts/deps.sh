@@ -10,7 +10,7 @@ set -eu
 
 packages_for() {
   case "$1" in
-    build) echo "cmake make g++ pkg-config qt6-base-dev libgl-dev libx11-dev libfontconfig-dev fonts-wine" ;;
+    build) echo "cmake make g++ pkg-config qt6-base-dev libgl-dev libx11-dev libfontconfig-dev libdbus-1-dev fonts-wine" ;;
     run)   echo "fonts-wine qt6-wayland" ;;
     test)  echo "libgtest-dev libgmock-dev xvfb xdotool xclip x11-utils locales xauth dbus-x11 weston qt6-wayland" ;;
     fuzz)  echo "clang libclang-rt-14-dev" ;;

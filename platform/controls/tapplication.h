@@ -1,7 +1,6 @@
 #pragma once
 // The one application object: its title and icon, the message loop, the error
-// box for anything that escapes an event handler, and an orderly end on
-// closing, on SIGTERM, SIGINT and SIGHUP.
+// box for anything that escapes an event handler, and the end on closing.
 
 #include <QApplication>
 
@@ -10,7 +9,6 @@
 #include <string_view>
 #include <utility>
 
-class QSocketNotifier;
 class TForm;
 
 using TObject = QObject;
@@ -35,6 +33,8 @@ public:
     // The process environment is prepared before (startenvironment.h).
     explicit TApplication(const char* ProgramName);
     ~TApplication() override;
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
 
     const std::string& Title() const { return FTitle; }
     TForm* MainForm() const { return FMainForm; }
@@ -54,15 +54,10 @@ public:
     void SetOnSettingsChanged(TNotifyEvent Handler) { FOnSettingsChanged = std::move(Handler); }
     void SettingsChanged();
 
-    // Called when a form has painted for the first time.
-    void FormPainted(TForm* Form);
-
 private:
     std::string FTitle;
     TForm* FMainForm = nullptr;
-    QSocketNotifier* FSignalNotifier = nullptr;
     TNotifyEvent FOnSettingsChanged;
-    bool FIconLoaded = false;
 };
 
 extern TApplication* Application;

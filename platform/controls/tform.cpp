@@ -3,7 +3,7 @@
 
 #include "tform.h"
 
-#include "firstframehold.h"
+#include "firstactivation.h"
 #include "framewatch.h"
 #include "qtscaling.h"
 #include "regional.h"
@@ -11,30 +11,23 @@
 #include "tcontrols.h"
 #include "tdatetimepicker.h"
 #include "windowfont.h"
-#include "x11connection.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QTimer>
 
 #include <algorithm>
 #include <string>
 #include <type_traits>
-
-#include <xcb/xcb.h>
 
 namespace {
 
 // The client area: the window's background, and the images drawn on it.
 class TClientArea : public TImageSurface {
 public:
-    explicit TClientArea(TForm* Form)
-        : FForm(Form)
-    {
-    }
+    using TImageSurface::TImageSurface;
 
     void AddImage(const TImage* Image) { FImages.push_back({Image, Image->isVisible()}); }
 
@@ -59,13 +52,6 @@ protected:
 
     void paintEvent(QPaintEvent* Event) override
     {
-        if (!FPainted) {
-            FPainted = true;
-            if (Application)
-                Application->FormPainted(FForm);
-            // After what the first frame set going, while the window waits for the user.
-            QTimer::singleShot(0, this, [this] { PrepareFirstPress(); });
-        }
         // A press repaints a button or a few texts far more often than the
         // bars: only the images in the area to paint are drawn.
         QPainter Painter(this);
@@ -81,27 +67,6 @@ private:
         const TImage* Image;
         bool Visible;   // as last painted
     };
-
-    // What a press shows for the first time costs most the first time: the
-    // glyphs and shaping of result texts, the first paint of each picture,
-    // and the button's states as a click shows them.
-    void PrepareFirstPress() const
-    {
-        // The first frame and what followed it go out before this work.
-        if (xcb_connection_t* Connection = X11Connection())
-            xcb_flush(Connection);
-        QString Repertoire = QStringLiteral("0123456789 -+,.%") + FromUtf8(LocaleDecimalSeparator());
-        for (char16_t Letter = u'А'; Letter <= u'я'; ++Letter)
-            Repertoire += QChar(Letter);
-        Repertoire += QStringLiteral("Ёё");
-        TLabel::PrepareText(this, Repertoire);
-        QImage Target(32, 32, QImage::Format_RGB32);
-        QPainter Painter(&Target);
-        for (const TShownImage& Shown : FImages)
-            Shown.Image->PreparePaint(Painter);
-        for (TButton* Button : findChildren<TButton*>(Qt::FindDirectChildrenOnly))
-            Button->PrepareClickStates();
-    }
 
     // One rectangle per band of images that share their top and height (a
     // bar row), across the gaps between them: the window goes to the screen
@@ -127,10 +92,8 @@ private:
             update(Band);
     }
 
-    TForm* FForm;
     std::vector<TShownImage> FImages;
     bool FSyncPosted = false;
-    bool FPainted = false;
 };
 
 QObject* CreateControl(const TControlDescription& Row, TClientArea* Parent)
@@ -144,10 +107,9 @@ QObject* CreateControl(const TControlDescription& Row, TClientArea* Parent)
     throw std::logic_error("unknown control class");
 }
 
-// A control as the client area places and shows it. It is of one of two
-// kinds, found once when the view is made: an image, which the area paints,
-// or a widget of its own, which may be a label that shows and hides by
-// painting. TObjectType: QObject, or const QObject to only read.
+// A control as the client area places and shows it: an image, which the
+// area paints, or a widget of its own. TObjectType: QObject, or const
+// QObject to only read.
 template <class TObjectType>
 class TControlView {
     template <class T>
@@ -157,21 +119,17 @@ public:
     explicit TControlView(TObjectType* Control)
         : FImage(dynamic_cast<TAsConst<TImage>*>(Control))
         , FWidget(FImage ? nullptr : qobject_cast<TAsConst<QWidget>*>(Control))
-        , FLabel(dynamic_cast<TAsConst<TLabel>*>(FWidget))
     {
     }
     // The kind already known: no cast.
-    TControlView(TAsConst<TImage>* Image, TAsConst<QWidget>* Widget, TAsConst<TLabel>* Label)
+    TControlView(TAsConst<TImage>* Image, TAsConst<QWidget>* Widget)
         : FImage(Image)
         , FWidget(Widget)
-        , FLabel(Label)
     {
     }
 
-    bool IsControl() const { return FImage || FWidget; }
     TAsConst<TImage>* Image() const { return FImage; }
     TAsConst<QWidget>* Widget() const { return FWidget; }
-    TAsConst<TLabel>* Label() const { return FLabel; }
 
     QRect Bounds() const
     {
@@ -185,8 +143,6 @@ public:
     {
         if (FImage)
             return FImage->isVisible();
-        if (FLabel)
-            return FLabel->Shown();
         return FWidget && FWidget->isVisibleTo(FWidget->parentWidget());
     }
 
@@ -202,8 +158,6 @@ public:
     {
         if (FImage)
             FImage->setVisible(Visible);
-        else if (FLabel)
-            FLabel->SetShown(Visible);
         else if (FWidget)
             FWidget->setVisible(Visible);
     }
@@ -211,7 +165,6 @@ public:
 private:
     TAsConst<TImage>* FImage;
     TAsConst<QWidget>* FWidget;
-    TAsConst<TLabel>* FLabel;
 };
 
 // The description's places and sizes are for its font's text height; the
@@ -251,17 +204,15 @@ int TForm::CurrentPixelsPerInch()
 
 TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Events,
              int ScreenPixelsPerInch)
-    : FClient(new TClientArea(this))
+    : FClient(new TClientArea())
     , FFrameWatch(std::make_unique<TFrameWatch>(
           this, QRect(Description.Left, Description.Top, Description.Width, Description.Height)))
-    , FFirstFrame(std::make_unique<TFirstFrameHold>(this, [this] { CallHandler(FOnActivate, this); }))
+    , FFirstActivation(std::make_unique<TFirstActivation>(this, [this] { CallHandler(FOnActivate, this); }))
     , FEvents(std::move(Events))
 {
     ConfigureWindow(Description);
     move(Description.Left, Description.Top);
     resize(Description.Width, Description.Height);
-    // The window manager answers while the controls are built.
-    FFrameWatch->AskBorders();
     const QFont Font = ScaledFont(Description, ScreenPixelsPerInch, devicePixelRatioF());
     setFont(Font);
     ConfigureClientArea(Font);
@@ -277,7 +228,7 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
         PlaceControl(Control, ScaledBounds(Row, Scale, Measured), Row.Visible);
         ConfigureControl(Control, Row);
         const TControlView View(Control);
-        FComponents.push_back({Row.Name, Control, View.Image(), View.Widget(), View.Label()});
+        FComponents.push_back({Row.Name, Control, View.Image(), View.Widget()});
         if (View.Image())
             Client->AddImage(View.Image());
     }
@@ -396,28 +347,10 @@ QObject* TForm::FindComponent(std::string_view Name) const
     return nullptr;
 }
 
-void TForm::SetControlVisible(std::string_view Name, bool Visible)
-{
-    const TControlView View(FindComponent(Name));
-    if (!View.IsControl())
-        throw std::logic_error("no control " + std::string(Name));
-    View.SetVisible(Visible);
-}
-
 void TForm::SetControlVisible(std::size_t Index, bool Visible)
 {
     const TComponent& Component = FComponents.at(Index);
-    TControlView<QObject>(Component.Image, Component.Widget, Component.Label).SetVisible(Visible);
-}
-
-QRect TForm::BoundsOf(const QObject* Control)
-{
-    return TControlView(Control).Bounds();
-}
-
-bool TForm::IsControlVisible(const QObject* Control)
-{
-    return TControlView(Control).IsVisible();
+    TControlView<QObject>(Component.Image, Component.Widget).SetVisible(Visible);
 }
 
 void TForm::Close()
@@ -429,10 +362,10 @@ bool TForm::event(QEvent* Event)
 {
     switch (Event->type()) {
     case QEvent::WindowActivate:
-        FFirstFrame->Activate();
+        FFirstActivation->Activate();
         break;
     case QEvent::Show:
-        FFirstFrame->Shown();
+        FFirstActivation->Shown();
         FFrameWatch->Fit();
         break;
     case QEvent::Move:
@@ -488,7 +421,7 @@ void TForm::UpdateExtent()
 {
     QSize Extent(0, 0);
     for (const TComponent& Component : FComponents) {
-        if (const TControlView<QObject> View(Component.Image, Component.Widget, Component.Label); View.IsVisible()) {
+        if (const TControlView<QObject> View(Component.Image, Component.Widget); View.IsVisible()) {
             const QRect Area = View.Bounds();
             Extent = Extent.expandedTo(QSize(Area.right() + 1, Area.bottom() + 1));
         }

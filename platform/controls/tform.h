@@ -3,7 +3,8 @@
 // creation order. Controls never move when the window is resized; scroll bars
 // appear when the client area is smaller than the visible controls. What
 // desktops do to a window is answered apart: its frame and a maximise in
-// framewatch.h, its font in windowfont.h, its first frame in firstframehold.h.
+// framewatch.h, its font in windowfont.h, its first activation in
+// firstactivation.h.
 
 #include "datetime.h"
 #include "tapplication.h"
@@ -19,10 +20,9 @@
 #include <utility>
 #include <vector>
 
-class TFirstFrameHold;
+class TFirstActivation;
 class TFrameWatch;
 class TImage;
-class TLabel;
 
 enum TControlClass { ccLabel, ccImage, ccDateTimePicker, ccButton };
 
@@ -78,7 +78,6 @@ public:
     // Closes the window; the main window's closing ends the program.
     void Close();
 
-    void SetControlVisible(std::string_view Name, bool Visible);
     // A control by its name: a widget, or an image that the client area paints.
     QObject* FindComponent(std::string_view Name) const;
     // A control by its row in the description, as the form resolved it when
@@ -90,9 +89,6 @@ public:
         return static_cast<T*>(FComponents[Index].Object);
     }
     void SetControlVisible(std::size_t Index, bool Visible);
-    // A control's place in the client area, and whether it is set visible.
-    static QRect BoundsOf(const QObject* Control);
-    static bool IsControlVisible(const QObject* Control);
 
     template <class T>
     T* Component(std::string_view Name) const
@@ -123,15 +119,13 @@ private:
 
     QWidget* FClient;
     std::unique_ptr<TFrameWatch> FFrameWatch;
-    std::unique_ptr<TFirstFrameHold> FFirstFrame;
-    // Each control as built, of one of two kinds: an image or a widget; a
-    // label, a widget that shows and hides by painting, is also named as one.
+    std::unique_ptr<TFirstActivation> FFirstActivation;
+    // Each control as built, of one of two kinds: an image or a widget.
     struct TComponent {
         std::string_view Name;
         QObject* Object;
         TImage* Image;
         QWidget* Widget;
-        TLabel* Label;
     };
     std::vector<TComponent> FComponents;
     std::vector<TEventBinding> FEvents;

@@ -1,9 +1,8 @@
 #pragma once
 // A window keeps the outer place and size it is described with, frame
 // included, and is never maximised, whatever the desktop does. A window
-// manager reports the frame's borders once the window is shown, or before if
-// asked (_NET_REQUEST_FRAME_EXTENTS), and changes them when it redecorates
-// it: a maximise undone at once (a rule for new windows) shows first the
+// manager reports the frame's borders once the window is shown, and changes
+// them when it redecorates it: a maximise undone at once (a rule for new windows) shows first the
 // maximised frame's borders, then the restored frame's, and Qt reads them
 // anew on X11 but tells the window nothing. Under
 // kwin, Qt's own move() would place the client area where the frame belongs.
@@ -28,10 +27,6 @@ public:
     TFrameWatch(const TFrameWatch&) = delete;
     TFrameWatch& operator=(const TFrameWatch&) = delete;
 
-    // Once the window is built, before it is first shown (X11): the window
-    // manager is asked for the borders it will give the window, so that the
-    // window is mapped fitted to them rather than refitted once managed.
-    void AskBorders();
     // After the window is shown, moved or resized, and whenever the borders
     // change: the client area is fitted to the borders as they are now.
     void Fit();
@@ -41,14 +36,8 @@ public:
     bool nativeEventFilter(const QByteArray& Type, void* Message, qintptr* Result) override;
 
 private:
-    // The borders the window manager put on the window when asked, before
-    // it framed it; none where it has not answered.
-    QMargins AnsweredBorders() const;
-
     QWidget* FWindow;
     QRect FOuter;
     QMargins FFittedFrame;
-    std::uint32_t FAtom = 0;          // _NET_FRAME_EXTENTS, once watched on X11
-    std::uint32_t FRequestAtom = 0;   // _NET_REQUEST_FRAME_EXTENTS
-    bool FBordersAsked = false;
+    std::uint32_t FAtom = 0;   // _NET_FRAME_EXTENTS, once watched on X11
 };

@@ -1,14 +1,15 @@
 #pragma once
 // Qt's screen-reader support asks the session bus, and the accessibility bus
 // that it names, from the main thread while the window is being built, and
-// waits for the answers without a limit: a bus that takes the connection and
-// never answers (a hung daemon, a stale socket of a dead session) would keep
-// the window from ever appearing. Before Qt starts, the program asks the same
-// questions itself, all within a quarter of a second. A bus that does not
-// answer in time, or none at all, is not used: the program then runs without
-// a screen reader, which would need that bus anyway. Without any bus given,
-// D-Bus would start one of its own: a daemon that outlives the program and a
-// file under HOME; none is started.
+// waits up to D-Bus's call timeout of 25 seconds for each answer: a bus that
+// takes the connection and never answers (a hung daemon, a stale socket of a
+// dead session) keeps the window from appearing that long, or longer. Before
+// Qt starts, the program asks the same questions itself, all within a
+// quarter of a second. A bus that does not answer in time, or none at all,
+// is not used: the program then runs without a screen reader, which would
+// need that bus anyway. Without any bus given, D-Bus would start one of its
+// own: a daemon that outlives the program and a file under HOME; none is
+// started.
 
 #include <string>
 
@@ -16,7 +17,8 @@
 // standard place in the runtime directory; empty if none.
 std::string SessionBusAddress();
 
-// Whether the bus at Address is not to be used: none is given, or it or the
-// accessibility bus does not answer in time. Changes no variable; reads only
-// QT_LINUX_ACCESSIBILITY_ALWAYS_ON. A bus already "disabled:" stays so.
+// Whether the bus at Address is not to be used: none is given, or it, or the
+// accessibility bus that Qt would connect to (AT_SPI_BUS_ADDRESS, or the one
+// the session bus names while a screen reader is on), does not answer in
+// time. Changes no variable; a bus already "disabled:" stays so.
 bool SessionBusToDisable(const std::string& Address);

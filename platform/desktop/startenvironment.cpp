@@ -2,10 +2,10 @@
 
 #include "startenvironment.h"
 
+#include "givenvariable.h"
 #include "qtscaling.h"
 #include "runtimedirectory.h"
 #include "sessionbus.h"
-#include "startahead.h"
 
 #include <cstdlib>
 #include <string>
@@ -20,12 +20,6 @@ void ChooseWindowSystem()
 
 }
 
-const char* GivenVariable(const char* Name)
-{
-    const char* Value = std::getenv(Name);
-    return Value && *Value ? Value : nullptr;
-}
-
 void PrepareEnvironment()
 {
     ChooseWindowSystem();
@@ -33,11 +27,8 @@ void PrepareEnvironment()
     // Read before the runtime directory may leave the environment.
     const std::string Bus = SessionBusAddress();
     KeepQtFromMakingARuntimeDirectory();
-    // While the bus is asked; no variable changes until the fonts are read.
-    TFontsAhead Fonts;
-    const bool DisableBus = SessionBusToDisable(Bus);
-    LoadWindowSystemLibraries();
-    Fonts.Wait();
-    if (DisableBus)
+    if (SessionBusToDisable(Bus)) {
         ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+        ::unsetenv("AT_SPI_BUS_ADDRESS");
+    }
 }

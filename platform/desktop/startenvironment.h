@@ -13,19 +13,13 @@
 //   "/dev/null" where no usable runtime directory exists, so that Qt leaves
 //   no directory of its own behind, and Qt's complaint about it is not shown
 //   (runtimedirectory.h). The session bus in it is looked up before.
-// - DBUS_SESSION_BUS_ADDRESS: set to "disabled:" where no session bus, or
-//   its accessibility bus, answers within a quarter of a second, which Qt
-//   would wait for without a limit, and where there is none, which D-Bus
-//   would start (sessionbus.h). QT_LINUX_ACCESSIBILITY_ALWAYS_ON is read.
-//   While the bus is asked, fontconfig reads its files on a second thread
-//   and Qt's window-system libraries are loaded (startahead.h); this variable
-//   is set after that thread has ended.
+// - DBUS_SESSION_BUS_ADDRESS: set to "disabled:", and AT_SPI_BUS_ADDRESS
+//   removed, where no session bus, or no accessibility bus that Qt would
+//   use, answers within a quarter of a second, which Qt would wait 25
+//   seconds for, and where there is none, which D-Bus would start
+//   (sessionbus.h). QT_LINUX_ACCESSIBILITY_ALWAYS_ON is read.
 //
 // DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM as the user gave them are
-// read before, by the display watch (tdisplaywatch.h).
+// read before, by the display watch (displaywatch.h).
 
 void PrepareEnvironment();
-
-// A variable's value where it is set and not empty; nullptr otherwise, as
-// Qt and D-Bus take an empty value for none.
-const char* GivenVariable(const char* Name);

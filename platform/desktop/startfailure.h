@@ -8,12 +8,11 @@
 // and a lock held, where exit() would run the destructors of objects still
 // in use; the process ends owning nothing that needs an orderly end.
 
-#include <functional>
-#include <string>
 #include <string_view>
 
-// Also, between the line and the end: a refusal that shows itself in a
-// window too, given the title.
-using TAlsoShown = std::function<void(const std::string& Title)>;
+[[noreturn]] void Fail(std::string_view Message) noexcept;
 
-[[noreturn]] void Fail(std::string_view Message, const TAlsoShown& AlsoShown = nullptr) noexcept;
+// An exception that no handler catches, anywhere (std::bad_alloc while the
+// window is built, say), ends the program through Fail with its message
+// rather than aborting with a core dump. Installed first of all.
+void FailOnUncaughtExceptions() noexcept;

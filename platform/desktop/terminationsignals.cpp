@@ -2,8 +2,12 @@
 
 #include "terminationsignals.h"
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
 #include <csignal>
 #include <initializer_list>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -49,7 +53,26 @@ void EndOnTerminationSignals() noexcept
         Handle(Signal, OnTerminationSignal);
 }
 
-void SendTerminationSignalsTo(int Fd) noexcept
+TSignalsEndTheLoop::TSignalsEndTheLoop()
 {
-    LoopFd = Fd;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, FSocket) != 0)
+        return;
+    FNotifier = new QSocketNotifier(FSocket[0], QSocketNotifier::Read);
+    QObject::connect(FNotifier, &QSocketNotifier::activated, [Fd = FSocket[0]] {
+        char Buffer[16];
+        while (::read(Fd, Buffer, sizeof Buffer) > 0) {
+        }
+        QCoreApplication::quit();
+    });
+    LoopFd = FSocket[1];
+}
+
+TSignalsEndTheLoop::~TSignalsEndTheLoop()
+{
+    LoopFd = -1;
+    delete FNotifier;
+    for (const int Fd : FSocket) {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
 }

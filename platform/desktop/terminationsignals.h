@@ -9,6 +9,19 @@
 // Installed first of all, before anything that could wait.
 void EndOnTerminationSignals() noexcept;
 
-// While the loop runs: a signal writes a byte to Fd, whose reader ends the
-// loop. -1: the loop has ended, signals end the process at once again.
-void SendTerminationSignalsTo(int Fd) noexcept;
+class QSocketNotifier;
+
+// While it lives, around the message loop: a signal writes a byte to a
+// socket whose reader ends every running loop (an open error box's too);
+// before and after, signals end the process at once.
+class TSignalsEndTheLoop {
+public:
+    TSignalsEndTheLoop();
+    ~TSignalsEndTheLoop();
+    TSignalsEndTheLoop(const TSignalsEndTheLoop&) = delete;
+    TSignalsEndTheLoop& operator=(const TSignalsEndTheLoop&) = delete;
+
+private:
+    int FSocket[2] = {-1, -1};
+    QSocketNotifier* FNotifier = nullptr;
+};

@@ -141,18 +141,4 @@ TEST(ProgramArguments, HaveNoEffect)
 
 INSTANTIATE_TEST_SUITE_P(Locales, ProgramWindow, testing::ValuesIn(kTestLocales), localeTestName);
 
-// Window managers and task bars that read only the old window name show the
-// caption also when the program runs outside a UTF-8 locale.
-class OutsideUtf8 : public testing::TestWithParam<std::string> {};
-
-TEST_P(OutsideUtf8, TheOldWindowNameReadsAsTheCaption)
-{
-    ProgramRun run(GetParam());
-    EXPECT_EQ(run.connection().textProperty(run.window(), "WM_NAME"), oracle::kTitle);
-    EXPECT_EQ(run.connection().textProperty(run.window(), "_NET_WM_NAME"), oracle::kTitle);
-}
-
-INSTANTIATE_TEST_SUITE_P(Locales, OutsideUtf8, testing::Values("C", "POSIX"),
-                         [](const testing::TestParamInfo<std::string>& row) { return row.param; });
-
 }

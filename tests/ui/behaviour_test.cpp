@@ -94,10 +94,10 @@ protected:
     {
         SCOPED_TRACE(Result.dayCount);
         const char Separator = QLocale::system().decimalPoint().at(0).toLatin1();
-        EXPECT_EQ(Window->Label1->Caption(), Result.dayCount);
-        EXPECT_EQ(Window->Label4->Caption(), withSeparator(Result.percentTexts[0], Separator));
-        EXPECT_EQ(Window->Label3->Caption(), withSeparator(Result.percentTexts[1], Separator));
-        EXPECT_EQ(Window->Label5->Caption(), withSeparator(Result.percentTexts[2], Separator));
+        EXPECT_EQ(CaptionOf(Window->Label1), Result.dayCount);
+        EXPECT_EQ(CaptionOf(Window->Label4), withSeparator(Result.percentTexts[0], Separator));
+        EXPECT_EQ(CaptionOf(Window->Label3), withSeparator(Result.percentTexts[1], Separator));
+        EXPECT_EQ(CaptionOf(Window->Label5), withSeparator(Result.percentTexts[2], Separator));
         EXPECT_EQ(VisibleBars(), shownControls(Result));
     }
 };
@@ -110,7 +110,7 @@ TEST_F(Form1Behaviour, ActivationSetsTheTargetToTodayKeepingItsTimeOfDay)
     EXPECT_EQ(Target.MsOfDay, TargetTimeOfDay);
     EXPECT_EQ(Window->DateTimePicker1->Date(), BirthAtStart);
     EXPECT_TRUE(VisibleBars().empty());
-    EXPECT_EQ(Window->Label1->Caption(), "");
+    EXPECT_EQ(CaptionOf(Window->Label1), "");
 }
 
 TEST_F(Form1Behaviour, ActivationRunsOncePerRun)
@@ -183,10 +183,10 @@ TEST_F(Form1Behaviour, EachCalculationReplacesTheWholeDisplay)
 TEST_F(Form1Behaviour, ChangingADateWithoutCalculatingChangesNoResult)
 {
     Window->Button1->click();
-    const std::string Before = Window->Label1->Caption();
+    const std::string Before = CaptionOf(Window->Label1);
     const auto BarsBefore = VisibleBars();
     Window->DateTimePicker1->setDate(QDate(1990, 5, 5));
-    EXPECT_EQ(Window->Label1->Caption(), Before);
+    EXPECT_EQ(CaptionOf(Window->Label1), Before);
     EXPECT_EQ(VisibleBars(), BarsBefore);
     // The user's edit replaced only the date: the time of day stays.
     const TCalendarDateTime Birth = DecodeDateTime(Window->DateTimePicker1->Date());
@@ -253,7 +253,7 @@ std::vector<TypedCase> TypedCasesForThisLocale()
 TEST_F(Form1Behaviour, TypedTargetDateIsAcceptedOrRejectedWithTheErrorBox)
 {
     Window->Button1->click();
-    const std::string Shown = Window->Label1->Caption();
+    const std::string Shown = CaptionOf(Window->Label1);
     for (const TypedCase& C : TypedCasesForThisLocale()) {
         SCOPED_TRACE(C.Text);
         const TDateTime Before = Window->DateTimePicker2->Date();
@@ -279,7 +279,7 @@ TEST_F(Form1Behaviour, TypedTargetDateIsAcceptedOrRejectedWithTheErrorBox)
             EXPECT_EQ(After.MsOfDay, TargetTimeOfDay);
             EXPECT_EQ(Window->DateTimePicker2->date(), QDate(C.Year, C.Month, C.Day));
         }
-        EXPECT_EQ(Window->Label1->Caption(), Shown) << "typing does not calculate";
+        EXPECT_EQ(CaptionOf(Window->Label1), Shown) << "typing does not calculate";
     }
 }
 

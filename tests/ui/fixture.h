@@ -8,6 +8,37 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+
+// A control's place and whether it is set visible, as the user meets it: an
+// image's own, which its surface paints, or its widget's.
+inline QRect BoundsOf(const QObject* Control)
+{
+    if (auto* Image = dynamic_cast<const TImage*>(Control))
+        return Image->geometry();
+    return qobject_cast<const QWidget*>(Control)->geometry();
+}
+
+inline bool IsSetVisible(const QObject* Control)
+{
+    if (auto* Image = dynamic_cast<const TImage*>(Control))
+        return Image->isVisible();
+    auto* Widget = qobject_cast<const QWidget*>(Control);
+    return Widget->isVisibleTo(Widget->parentWidget());
+}
+
+inline void SetVisible(QObject* Control, bool Visible)
+{
+    if (auto* Image = dynamic_cast<TImage*>(Control))
+        Image->setVisible(Visible);
+    else
+        qobject_cast<QWidget*>(Control)->setVisible(Visible);
+}
+
+inline std::string CaptionOf(const QLabel* Label)
+{
+    return Label->text().toStdString();
+}
 
 // A fresh main window, shown and active, for each test.
 class Form1Test : public testing::Test {
@@ -31,7 +62,7 @@ protected:
     {
         std::vector<std::string> Names;
         for (QObject* Child : Window->ClientArea()->children()) {
-            if (TForm::IsControlVisible(Child))
+            if (IsSetVisible(Child))
                 Names.push_back(Child->objectName().toStdString());
         }
         return Names;

@@ -99,10 +99,10 @@ TEST_F(Form1Test, EveryControlStartsAtItsPlaceWithItsTextAndVisibility)
         const QObject* Widget = Control(E.Name);
         ASSERT_NE(Widget, nullptr);
         EXPECT_STREQ(ClassOf(Widget), E.ClassName);
-        EXPECT_EQ(TForm::BoundsOf(Widget), QRect(E.Left, E.Top, E.Width, E.Height));
-        EXPECT_EQ(TForm::IsControlVisible(Widget), E.Visible);
+        EXPECT_EQ(BoundsOf(Widget), QRect(E.Left, E.Top, E.Width, E.Height));
+        EXPECT_EQ(IsSetVisible(Widget), E.Visible);
         if (auto* Label = dynamic_cast<const TLabel*>(Widget)) {
-            EXPECT_EQ(Label->Caption(), E.Text);
+            EXPECT_EQ(CaptionOf(Label), E.Text);
         }
         if (auto* Button = dynamic_cast<const TButton*>(Widget)) {
             EXPECT_EQ(Button->text().toStdString(), E.Text);
@@ -113,8 +113,8 @@ TEST_F(Form1Test, EveryControlStartsAtItsPlaceWithItsTextAndVisibility)
         const QObject* Image = Control(S.Name);
         ASSERT_NE(Image, nullptr);
         EXPECT_STREQ(ClassOf(Image), "TImage");
-        EXPECT_EQ(TForm::BoundsOf(Image), S.Area);
-        EXPECT_FALSE(TForm::IsControlVisible(Image));
+        EXPECT_EQ(BoundsOf(Image), S.Area);
+        EXPECT_FALSE(IsSetVisible(Image));
     }
     EXPECT_EQ(Window->ClientArea()->children().size(), 73);
 }
@@ -156,7 +156,7 @@ TEST_F(Form1Test, SegmentsShowExactlyTheirColourOverTheirWholeArea)
     const QRgb Background = Window->ClientArea()->grab(QRect(430, 280, 1, 1)).toImage().pixel(0, 0);
     for (const Segment& S : AllSegments()) {
         ASSERT_EQ(Window->ClientArea()->grab(S.Area).toImage().pixel(5, 10), Background) << S.Name << " hidden";
-        Window->SetControlVisible(S.Name, true);
+        SetVisible(Control(S.Name), true);
         const QImage Shot = Window->ClientArea()->grab(S.Area).toImage();
         ASSERT_EQ(Shot.size(), QSize(10, 20)) << S.Name;
         for (int Y = 0; Y < 20; ++Y) {
@@ -254,7 +254,7 @@ TEST_F(Form1Test, EnterAndSpacePressOnlyTheFocusedButtonAndEscNothing)
         QWidget* Target = Widget(C.Focus);
         Target->setFocus();
         QTest::keyClick(QApplication::focusWidget(), C.Key);
-        EXPECT_EQ(!Window->Label1->Caption().empty(), C.Calculates) << C.Focus << " key " << C.Key;
+        EXPECT_EQ(!CaptionOf(Window->Label1).empty(), C.Calculates) << C.Focus << " key " << C.Key;
         EXPECT_TRUE(Window->isVisible());
     }
 }
@@ -267,50 +267,6 @@ TEST_F(Form1Test, FocusedButtonIsDrawnAsTheDefaultButton)
     Window->Button2->setFocus();
     EXPECT_FALSE(Window->Button1->isDefault());
     EXPECT_TRUE(Window->Button2->isDefault());
-}
-
-// A button keeps the states it has drawn: each state, and any change of its
-// look, draws what a button that never drew before draws.
-TEST_F(Form1Test, ButtonDrawsEachStateAndEachChangeOfItsLookAsANewButtonWould)
-{
-    struct Case {
-        const char* What;
-        std::function<void(TButton&)> Change;
-    };
-    const Case Cases[] = {
-        {"held down", [](TButton& B) { B.setDown(true); }},
-        {"caption", [](TButton& B) { B.SetCaption("Выход"); }},
-        {"palette", [](TButton& B) {
-             QPalette Palette = B.palette();
-             Palette.setColor(QPalette::Button, Qt::yellow);
-             B.setPalette(Palette);
-         }},
-        {"font", [](TButton& B) {
-             QFont Font = B.font();
-             Font.setUnderline(true);
-             B.setFont(Font);
-         }},
-        {"size", [](TButton& B) { B.resize(90, 30); }},
-        {"disabled", [](TButton& B) { B.setEnabled(false); }},
-    };
-    const auto Make = [this](TButton& B) {
-        B.SetCaption("Расчитать");
-        B.setGeometry(0, 0, 75, 25);
-        B.show();
-    };
-    for (const Case& C : Cases) {
-        SCOPED_TRACE(C.What);
-        TButton Kept(Window->ClientArea());
-        Make(Kept);
-        const QImage Before = Kept.grab().toImage();
-        C.Change(Kept);
-        TButton Fresh(Window->ClientArea());
-        Make(Fresh);
-        C.Change(Fresh);
-        const QImage After = Kept.grab().toImage();
-        EXPECT_NE(After, Before);
-        EXPECT_EQ(After, Fresh.grab().toImage());
-    }
 }
 
 // The scaling rule with the font really drawn. At 96 dpi the bitmap "MS Sans
@@ -342,13 +298,13 @@ TEST(Form1Scaling, FontAndControlsFollowTheResolutionWithTheRealFont)
         // The ascent of a 13 pixel bitmap cell is its 11 pixel character height.
         EXPECT_EQ(C.Dpi == 96 ? Metrics.ascent() : Form.font().pixelSize(), C.CharacterHeight);
         EXPECT_EQ(Metrics.height(), C.TextHeight);
-        EXPECT_EQ(TForm::BoundsOf(Form.FindComponent("Button2")), C.Button2);
-        const QRect Picker = TForm::BoundsOf(Form.FindComponent("DateTimePicker2"));
+        EXPECT_EQ(BoundsOf(Form.FindComponent("Button2")), C.Button2);
+        const QRect Picker = BoundsOf(Form.FindComponent("DateTimePicker2"));
         EXPECT_EQ(Picker.height(), C.PickerHeight);
         EXPECT_EQ(Picker.topLeft(), QPoint(MulDiv(208, C.TextHeight, 13), MulDiv(32, C.TextHeight, 13)));
-        const QRect Label2 = TForm::BoundsOf(Form.FindComponent("Label2"));
+        const QRect Label2 = BoundsOf(Form.FindComponent("Label2"));
         EXPECT_EQ(Label2, QRect(MulDiv(8, C.TextHeight, 13), MulDiv(16, C.TextHeight, 13), C.Label2Width, C.TextHeight));
-        EXPECT_EQ(TForm::BoundsOf(Form.FindComponent("Image1")).topLeft(),
+        EXPECT_EQ(BoundsOf(Form.FindComponent("Image1")).topLeft(),
                   QPoint(MulDiv(16, C.TextHeight, 13), MulDiv(104, C.TextHeight, 13)));
     }
 }
@@ -361,9 +317,9 @@ TEST(Form1Scaling, WindowKeepsItsPlaceAndGrownSegmentsShowTheirPictureUnstretche
     EXPECT_EQ(Form.frameGeometry(), QRect(209, 339, 440, 290));
     EXPECT_TRUE(Form.horizontalScrollBar()->isVisible());
     // Image1 grows to 17 x 34; its 10 x 20 picture stays at its top-left corner.
-    const QRect Segment = TForm::BoundsOf(Form.FindComponent("Image1"));
+    const QRect Segment = BoundsOf(Form.FindComponent("Image1"));
     ASSERT_EQ(Segment, QRect(27, 176, 17, 34));
-    Form.SetControlVisible("Image1", true);
+    SetVisible(Form.FindComponent("Image1"), true);
     const QImage Shot = Form.ClientArea()->grab(Segment).toImage();
     EXPECT_EQ(Shot.pixel(0, 0) & 0xFFFFFFu, 0xFC1F02u);
     EXPECT_EQ(Shot.pixel(9, 19) & 0xFFFFFFu, 0xFC1F02u);

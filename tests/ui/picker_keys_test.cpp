@@ -313,7 +313,7 @@ TEST_F(PickerInput, ADateTypedKeyByKeyIsKeptExactly)
         // "Расчитать" counts with the date the field shows: no day to a target on that date.
         Window->DateTimePicker2->SetDate(EncodeDateTime(Row.Expected, 0));
         QTest::mouseClick(Window->Button1, Qt::LeftButton);
-        EXPECT_EQ(Window->Label1->Caption(), "Количество дней между датами 0") << Keys;
+        EXPECT_EQ(CaptionOf(Window->Label1), "Количество дней между датами 0") << Keys;
     }
     EXPECT_GT(Rows, 0) << "no row for " << Birth->displayFormat().toStdString();
 }
@@ -333,9 +333,9 @@ TEST_F(PickerInput, AScreenReadersPressCalculatesWithTheDateTyped)
     ASSERT_TRUE(Button && Button->actionInterface());
     Button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     // Qt shows the button pressed for a moment before the click.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Window->Label1->Caption().empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !CaptionOf(Window->Label1).empty(); }));
 
     EXPECT_EQ(DateOf(Birth), QDate(1990, 1, 16));
     EXPECT_EQ(Editor(Birth)->text(), Text.left(Text.size() - 4) + "1990");
-    EXPECT_EQ(Window->Label1->Caption(), "Количество дней между датами 0");
+    EXPECT_EQ(CaptionOf(Window->Label1), "Количество дней между датами 0");
 }

@@ -1,6 +1,6 @@
 // Alt+F4 watched for the whole application and turned into the close of its window.
 
-#include "tclosekey.h"
+#include "closekey.h"
 
 #include <QApplication>
 #include <QKeyEvent>

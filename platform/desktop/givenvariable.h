@@ -1,0 +1,6 @@
+#pragma once
+// Qt and D-Bus take a variable set to the empty string for one not set; so
+// does the program wherever it reads the environment.
+
+// Name's value where it is set and not empty; nullptr otherwise.
+const char* GivenVariable(const char* Name);

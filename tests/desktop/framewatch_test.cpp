@@ -1,0 +1,166 @@
+// The window's frame under window managers that decorate it: the outer frame
+// stands at the window's place with its size (openbox, kwin), also after a
+// maximise that a rule for new windows asks for, and the window asks for no
+// maximise.
+
+#include "desktop.h"
+#include "program.h"
+#include "window_manager_view.h"
+#include "window_oracle.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The window under a window manager that decorates it.
+class ManagedFrame : public testing::Test {
+protected:
+    explicit ManagedFrame(const stress::WindowManager& manager)
+        : m_desktop(manager)
+    {
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NO_THROW(m_program.waitUntilReady(&m_view));
+        ASSERT_TRUE(m_view.waitForActive(m_program.window(), 5s)) << "the window manager did not give the window the focus";
+    }
+
+    // The frame around the client area, by the extents the window manager
+    // reports. The window fits itself to a frame only once it has been drawn,
+    // and again when it is redrawn: the frame is judged once it has stood
+    // at the expected place for a while, or after 5 s.
+    testing::AssertionResult outerFrameIs(const e2e::Rect& expected) { return outerFrameIs(m_program, expected); }
+    testing::AssertionResult outerFrameIs(e2e::Program& program, const e2e::Rect& expected)
+    {
+        std::optional<e2e::FrameExtents> extents;
+        e2e::Rect client;
+        e2e::Rect outer;
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        int steady = 0;
+        while (steady < 5 && std::chrono::steady_clock::now() < deadline) {
+            extents = m_view.frameExtents(program.window());
+            if (extents) {
+                client = m_view.clientGeometry(program.window());
+                outer = {client.x - extents->left, client.y - extents->top,
+                         client.width + extents->left + extents->right,
+                         client.height + extents->top + extents->bottom};
+            }
+            steady = extents && outer == expected ? steady + 1 : 0;
+            std::this_thread::sleep_for(20ms);
+        }
+        if (!extents)
+            return testing::AssertionFailure() << "the window manager set no _NET_FRAME_EXTENTS";
+        std::cout << "[ figures  ] frame extents left " << extents->left << ", right " << extents->right << ", top "
+                  << extents->top << ", bottom " << extents->bottom << "; client " << client << ", outer " << outer
+                  << "\n";
+        if (outer == expected)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "outer frame " << outer << ", expected " << expected;
+    }
+
+    stress::ManagedDesktop m_desktop;
+    e2e::XConnection m_connection{m_desktop.display()};
+    e2e::WindowManagerView m_view{m_connection};
+    e2e::Program m_program{m_desktop.display(), m_connection};
+};
+
+class OpenboxFrame : public ManagedFrame {
+protected:
+    explicit OpenboxFrame(const char* rcFile = BIO_OPENBOX_RC)
+        : ManagedFrame(stress::openbox(rcFile))
+    {
+    }
+};
+
+TEST_F(OpenboxFrame, OuterFrameStandsAtItsPlaceWithItsSize)
+{
+    EXPECT_TRUE(outerFrameIs(oracle::kClientArea));
+}
+
+// Openbox maximises every new window here; the window undoes it, and the
+// frame openbox restores has other borders than the maximised one.
+class MaximisingOpenboxFrame : public OpenboxFrame {
+protected:
+    MaximisingOpenboxFrame()
+        : OpenboxFrame(BIO_OPENBOX_MAXIMISING_RC)
+    {
+    }
+};
+
+TEST_F(MaximisingOpenboxFrame, MaximiseIsUndoneAndTheFrameIsBackAtItsPlaceWithItsSize)
+{
+    const std::vector<std::string> state = m_view.atomNames(m_program.window(), "_NET_WM_STATE");
+    EXPECT_EQ(std::find(state.begin(), state.end(), "_NET_WM_STATE_MAXIMIZED_VERT"), state.end());
+    EXPECT_EQ(std::find(state.begin(), state.end(), "_NET_WM_STATE_MAXIMIZED_HORZ"), state.end());
+    EXPECT_TRUE(outerFrameIs(oracle::kClientArea));
+}
+
+// _MOTIF_WM_HINTS: flags, functions, decorations.
+constexpr long kMwmFlagFunctions = 1 << 0;
+constexpr long kMwmFlagDecorations = 1 << 1;
+constexpr long kMwmFuncResize = 1 << 1;
+constexpr long kMwmFuncMove = 1 << 2;
+constexpr long kMwmFuncMinimize = 1 << 3;
+constexpr long kMwmFuncMaximize = 1 << 4;
+constexpr long kMwmFuncClose = 1 << 5;
+constexpr long kMwmDecorMaximize = 1 << 6;
+
+TEST_F(OpenboxFrame, WindowAsksForNoMaximiseButForResizeMoveMinimiseAndClose)
+{
+    const std::vector<long> hints = m_view.cardinals(m_program.window(), "_MOTIF_WM_HINTS");
+    ASSERT_GE(hints.size(), 3u) << "the window sets no _MOTIF_WM_HINTS";
+    ASSERT_TRUE(hints[0] & kMwmFlagFunctions) << "the hints name no functions";
+    EXPECT_FALSE(hints[1] & kMwmFuncMaximize) << "the window asks for maximise";
+    for (const long function : {kMwmFuncResize, kMwmFuncMove, kMwmFuncMinimize, kMwmFuncClose})
+        EXPECT_TRUE(hints[1] & function) << "function bit " << function << " is missing";
+    if (hints[0] & kMwmFlagDecorations) {
+        EXPECT_FALSE(hints[2] & kMwmDecorMaximize) << "the window asks for a maximise button";
+    }
+
+    // Openbox keeps maximise for every resizable normal window whatever the
+    // hints say; what it allows is shown, not judged.
+    const std::vector<std::string> allowed = m_view.atomNames(m_program.window(), "_NET_WM_ALLOWED_ACTIONS");
+    std::cout << "[ figures  ] _NET_WM_ALLOWED_ACTIONS:";
+    for (const std::string& action : allowed)
+        std::cout << " " << action;
+    std::cout << "\n";
+    for (const char* action : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MOVE", "_NET_WM_ACTION_MINIMIZE",
+                               "_NET_WM_ACTION_CLOSE"})
+        EXPECT_NE(std::find(allowed.begin(), allowed.end(), action), allowed.end()) << action << " is not allowed";
+}
+
+
+// kwin tells the window its frame's borders in an order of its own: the frame
+// is placed, not the client, every time.
+class KwinFrame : public ManagedFrame {
+protected:
+    KwinFrame()
+        : ManagedFrame(stress::kwin())
+    {
+    }
+};
+
+TEST_F(KwinFrame, OuterFrameStandsAtItsPlaceWithItsSizeRunAfterRun)
+{
+    EXPECT_TRUE(outerFrameIs(oracle::kClientArea)) << "run 1";
+    m_program.process().kill();
+    for (int run = 2; run <= 5; ++run) {
+        e2e::Program program(m_desktop.display(), m_connection);
+        ASSERT_NO_THROW(program.waitUntilReady(&m_view));
+        EXPECT_TRUE(outerFrameIs(program, oracle::kClientArea)) << "run " << run;
+        program.process().kill();
+    }
+}
+
+}
