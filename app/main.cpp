@@ -64,7 +64,7 @@ void EndBeforeWaylandTeardown(int ExitCode)
 
 int main(int, char** Argv)
 {
-    FailOnUncaughtExceptions();
+    FailInsteadOfAborting();
     OpenStandardStreams();
     EndOnTerminationSignals();
     // Written to a display that has gone, the connection would raise SIGPIPE;

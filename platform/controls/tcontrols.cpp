@@ -48,7 +48,7 @@ void TLabel::FitToText()
     resize(Metrics.horizontalAdvance(text().isEmpty() ? QStringLiteral(" ") : text()), Metrics.height());
 }
 
-TImage::TImage(std::uint32_t Color, TImageSurface* Surface)
+TImage::TImage(std::uint32_t Color, QWidget* Surface)
     : QObject(Surface)
     , FSurface(Surface)
     , FPicture(10, 20, QImage::Format_RGB32)
@@ -58,9 +58,8 @@ TImage::TImage(std::uint32_t Color, TImageSurface* Surface)
 
 void TImage::setGeometry(const QRect& Geometry)
 {
-    const QRect Old = FGeometry;
+    FSurface->update(FGeometry.united(Geometry));
     FGeometry = Geometry;
-    FSurface->update(Old.united(Geometry));
     // The form recounts the extent of its visible controls from this.
     QCoreApplication::postEvent(FSurface, new QEvent(QEvent::LayoutRequest));
 }
@@ -70,7 +69,8 @@ void TImage::setVisible(bool Visible)
     if (Visible == FVisible)
         return;
     FVisible = Visible;
-    FSurface->ImageVisibilityChanged();
+    FSurface->update(FGeometry);
+    QCoreApplication::postEvent(FSurface, new QEvent(QEvent::LayoutRequest));
 }
 
 void TImage::Paint(QPainter& Painter) const

@@ -12,7 +12,12 @@
 
 [[noreturn]] void Fail(std::string_view Message) noexcept;
 
-// An exception that no handler catches, anywhere (std::bad_alloc while the
-// window is built, say), ends the program through Fail with its message
-// rather than aborting with a core dump. Installed first of all.
-void FailOnUncaughtExceptions() noexcept;
+// Installed first of all. An exception that nothing catches, anywhere
+// (std::bad_alloc while the window is built, say), ends the program through
+// Fail with its message rather than aborting with a core dump. Under an
+// address-space limit (ulimit -v) Qt's own code may crash where memory runs
+// out (its D-Bus thread unwinding from std::bad_alloc wakes the main thread
+// to a connection never made): there a crash ends the program with the line
+// "<title>: out of memory" and exit code 1. Without a limit a crash is a
+// fault to be reported and dumps core as usual.
+void FailInsteadOfAborting() noexcept;

@@ -8,6 +8,7 @@
 #include "program_environment.h"
 #include "temporary_directory.h"
 #include "virtual_display.h"
+#include "x_connection.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,18 @@ TEST_P(UnderAMemoryLimit, TheProgramRunsOrRefusesButNeverAborts)
 {
     const int limitKib = GetParam();
     e2e::VirtualDisplay display;
+    e2e::XConnection connection(display.name());
     const e2e::TemporaryDirectory home;
     e2e::ChildProcess program(
         "/bin/sh", e2e::programEnvironment({.display = display.name(), .locale = "ru_RU.UTF-8", .home = home.path()}),
         {"-c", "ulimit -v " + std::to_string(limitKib) + "; exec \"$0\"", BIO_PROGRAM});
-    std::optional<int> status = program.waitForExit(5s);
+    // Until it ends, or shows its window, or 5 s have passed.
+    std::optional<int> status;
+    for (int step = 0; step < 50 && !status; ++step) {
+        if (connection.waitForWindow(program.pid(), 100ms) != e2e::kNoWindow)
+            break;
+        status = program.waitForExit(0ms);
+    }
     const std::string output = program.output();
     const char* outcome = "refused";
     if (!status) {
