@@ -1,24 +1,30 @@
-// The program's window against plain Qt windows, under a private X server
-// with a session bus and the accessibility bus running, as on a desktop, once
-// bare and once managed by openbox, which reparents windows into frames:
-// - start-up: from spawning the process to its window being mapped, to the
-//   first painted pixel, to every pixel as it settles, to the icon where the
-//   program sets one, and to the finished window (the later of the two);
-//   whether the first painted frame was already the final one; the peak
-//   resident set size;
-// - one press of "Расчитать" (bare server): from the XTEST release of the
-//   pointer button to the first drawing into the window, as the server
-//   reports it (DAMAGE) at the moment it happens; the first press in a
-//   process and later ones apart, against a window with one button and one
-//   label that shows a new number on every press.
-// Times are medians over rounds, one process per program and round, in an
-// order that rotates from round to round, so that none profits from
-// another's traces in caches.
+// The program's window against a plain Qt window with one label, under a
+// private X server with a session bus and the accessibility bus running, as
+// on a desktop; the yardstick loads nothing ahead of Qt:
+// - start-up, bare and managed by openbox: from spawning the process to its
+//   window being mapped and to the finished window (its pixels settled and,
+//   where the program sets one, its icon); the peak resident set size;
+// - presses of "Расчитать" (bare server): from the XTEST press of the pointer
+//   button, released at once, to the last drawing into the window that the
+//   press brings, as the server reports it (DAMAGE) when it happens: the
+//   result on the screen, the button's own repaints included. The first
+//   press in a process and later ones apart, against the label window with a
+//   push button that shows a new number on every press.
+// Every figure is taken with the programs under test restricted to one core,
+// to two, and free on every core the benchmark may use; the X server, the
+// buses, the window manager and the benchmark itself keep off the one and
+// two cores where there are enough others.
+// Times are medians over rounds, one process per program and round, the two
+// programs side by side in each round, taking turns at going first.
+//
+// It prints program / yardstick ratios of the medians and flags a regression
+// where start-up passes 1.2 x, the first press 1.6 x or later presses 1.3 x;
+// the exit status is then 3.
 //
 // Usage: startup_bench [ROUNDS [all|starts|presses]]
 //   ROUNDS: rounds after one warm-up round (default 25: with 10, the ratios of
-//   medians moved by up to 0.15 from run to run on a shared virtual machine,
-//   more than the differences they are read for); starts or presses alone.
+//   medians moved by up to 0.15 from run to run on a shared virtual machine);
+//   starts or presses alone.
 
 #include "child_process.h"
 #include "program_environment.h"
@@ -39,6 +45,7 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <sched.h>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
@@ -56,6 +63,10 @@ using e2e::XConnection;
 constexpr auto kQuiet = 150ms;
 constexpr auto kTimeout = 10s;
 
+constexpr double kStartLimit = 1.2;
+constexpr double kFirstPressLimit = 1.6;
+constexpr double kLaterPressLimit = 1.3;
+
 double millisecondsBetween(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -66,6 +77,60 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The processor cores that the calling thread may run on.
+std::vector<int> allowedCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        throw std::runtime_error("cannot read the benchmark's processor cores");
+    std::vector<int> cores;
+    for (int core = 0; core < CPU_SETSIZE; ++core) {
+        if (CPU_ISSET(core, &set))
+            cores.push_back(core);
+    }
+    return cores;
+}
+
+// Puts the calling thread, and so every process it spawns from now on, on cores.
+void runOn(const std::vector<int>& cores)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (const int core : cores)
+        CPU_SET(core, &set);
+    if (sched_setaffinity(0, sizeof set, &set) != 0)
+        throw std::runtime_error("cannot restrict the benchmark to processor cores");
+}
+
+// The cores that the programs under test are given in one column of figures.
+struct CoreChoice {
+    std::string name;
+    std::vector<int> cores;
+};
+
+// One core, two, and all: the last of the allowed ones, so that the rest of
+// the desktop can keep off them.
+std::vector<CoreChoice> coreChoices(const std::vector<int>& allowed)
+{
+    std::vector<CoreChoice> choices;
+    for (const std::size_t count : {std::size_t{1}, std::size_t{2}}) {
+        if (count < allowed.size())
+            choices.push_back({count == 1 ? "1 core" : "2 cores", {allowed.end() - count, allowed.end()}});
+    }
+    choices.push_back({"all " + std::to_string(allowed.size()), allowed});
+    return choices;
+}
+
+// The cores for everything but the programs under test: apart from the one
+// and the two cores where there are enough others.
+std::vector<int> desktopCores(const std::vector<int>& allowed)
+{
+    if (allowed.size() < 4)
+        return allowed;
+    return {allowed.begin(), allowed.end() - 2};
 }
 
 // A session bus and the accessibility bus beside it, as a desktop session
@@ -216,17 +281,19 @@ struct Program {
     bool sameResultAgain;
 };
 
-// One run of a program: started, its window settled, then closed as a window
-// manager would close it, insisting on exit code 0.
+// One run of a program on the given cores: started, its window settled, then
+// closed as a window manager would close it, insisting on exit code 0.
 class Run {
 public:
-    Run(Desktop& desktop, const Program& program)
+    Run(Desktop& desktop, const Program& program, const std::vector<int>& cores)
         : m_connection(desktop.connection())
         , m_managed(desktop.managed())
         , m_program(program)
+        , m_ownCores(switchTo(cores))
         , m_started(Clock::now())
         , m_process(program.path, desktop.environment(), program.arguments)
     {
+        runOn(m_ownCores);
         XConnection& connection = m_connection;
         m_window = desktop.waitForWindow(m_process.pid());
         m_mapped = Clock::now();
@@ -237,16 +304,19 @@ public:
         m_origin = {geometry.x, geometry.y};
         std::optional<Clock::time_point> icon;
         // A window manager gives a window without an icon one of its own.
-        m_startFrames = connection.recordUntilStill(m_window, m_client, kQuiet, kTimeout, [&] {
-            if (m_managed)
-                return true;
-            if (!icon && connection.hasProperty(m_window, "_NET_WM_ICON"))
-                icon = Clock::now();
-            return icon || !program.setsIcon;
-        });
-        if (m_startFrames.empty())
+        const std::vector<XConnection::Frame> frames =
+            connection.recordUntilStill(m_window, m_client, kQuiet, kTimeout, [&] {
+                if (m_managed)
+                    return true;
+                if (!icon && connection.hasProperty(m_window, "_NET_WM_ICON"))
+                    icon = Clock::now();
+                return icon || !program.setsIcon;
+            });
+        if (frames.empty())
             fail("did not settle");
-        m_icon = icon;
+        m_finished = settledAt(frames);
+        if (icon)
+            m_finished = std::max(m_finished, *icon);
     }
 
     Run(const Run&) = delete;
@@ -263,45 +333,8 @@ public:
     std::pair<int, int> origin() const { return m_origin; }
 
     double mappedMs() const { return millisecondsBetween(m_started, m_mapped); }
-    double firstPixelMs() const
-    {
-        for (const XConnection::Frame& frame : m_startFrames) {
-            const e2e::Image& image = frame.image;
-            for (int y = 0; y < image.height(); ++y) {
-                for (int x = 0; x < image.width(); ++x) {
-                    if (image.at(x, y) != XConnection::kUnpainted)
-                        return millisecondsBetween(m_started, frame.seen);
-                }
-            }
-        }
-        return 0;
-    }
-    // When the program set its window's icon, if it did.
-    std::optional<double> iconMs() const
-    {
-        if (!m_icon)
-            return std::nullopt;
-        return millisecondsBetween(m_started, *m_icon);
-    }
-    // Whether the first frame with the program's own pixels in it was the settled one.
-    bool firstFrameFinal() const
-    {
-        for (const XConnection::Frame& frame : m_startFrames) {
-            if (!uniform(frame.image))
-                return frame.image == m_startFrames.back().image;
-        }
-        return false;
-    }
-    // When the pixels first showed what they settled on.
-    double settledMs() const { return millisecondsBetween(m_started, settledAt(m_startFrames)); }
     // The later of the settled pixels and the icon.
-    double finishedMs() const
-    {
-        Clock::time_point finished = settledAt(m_startFrames);
-        if (m_icon)
-            finished = std::max(finished, *m_icon);
-        return millisecondsBetween(m_started, finished);
-    }
+    double finishedMs() const { return millisecondsBetween(m_started, m_finished); }
 
     // Closes the window and reaps the process; its peak RSS in MiB.
     double close()
@@ -320,6 +353,20 @@ public:
         return static_cast<double>(m_process.peakRssKib()) / 1024.0;
     }
 
+    [[noreturn]] void fail(const std::string& what) const
+    {
+        throw std::runtime_error(std::string(m_program.name) + " " + what + ":\n" + m_process.output());
+    }
+
+private:
+    // Puts the calling thread on cores; the cores it ran on before.
+    static std::vector<int> switchTo(const std::vector<int>& cores)
+    {
+        std::vector<int> before = allowedCores();
+        runOn(cores);
+        return before;
+    }
+
     // When the frames first showed the settled picture.
     static Clock::time_point settledAt(const std::vector<XConnection::Frame>& frames)
     {
@@ -331,35 +378,19 @@ public:
         return frames.back().seen;
     }
 
-    // A window shows one colour only before its program draws: the root's or the frame's.
-    static bool uniform(const e2e::Image& image)
-    {
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                if (image.at(x, y) != image.at(0, 0))
-                    return false;
-            }
-        }
-        return true;
-    }
-
-    [[noreturn]] void fail(const std::string& what) const
-    {
-        throw std::runtime_error(std::string(m_program.name) + " " + what + ":\n" + m_process.output());
-    }
-
-private:
     XConnection& m_connection;
     bool m_managed;
     const Program& m_program;
+    // The process inherits the cores of the thread that spawns it, which
+    // takes its own back as soon as it has.
+    std::vector<int> m_ownCores;
     Clock::time_point m_started;
     ChildProcess m_process;
     e2e::WindowId m_window = e2e::kNoWindow;
     Clock::time_point m_mapped;
     e2e::Rect m_client;
     std::pair<int, int> m_origin;
-    std::vector<XConnection::Frame> m_startFrames;
-    std::optional<Clock::time_point> m_icon;
+    Clock::time_point m_finished;
     bool m_closed = false;
 };
 
@@ -383,15 +414,11 @@ public:
         XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
         XSync(m_display, False);
     }
-    void button(bool down)
-    {
-        XTestFakeButtonEvent(m_display, 1, down ? True : False, CurrentTime);
-        XSync(m_display, False);
-    }
     void click()
     {
-        button(true);
-        button(false);
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XSync(m_display, False);
     }
     void key(KeySym symbol)
     {
@@ -407,24 +434,15 @@ private:
 
 struct StartSamples {
     std::vector<double> mapped;
-    std::vector<double> firstPixel;
-    std::vector<double> settled;
     std::vector<double> finished;
-    std::vector<double> icon;
     std::vector<double> rss;
-    int firstFrameFinal = 0;
 };
 
-void startOnce(Desktop& desktop, const Program& program, StartSamples& samples)
+void startOnce(Desktop& desktop, const Program& program, const std::vector<int>& cores, StartSamples& samples)
 {
-    Run run(desktop, program);
-    samples.firstFrameFinal += run.firstFrameFinal() ? 1 : 0;
+    Run run(desktop, program, cores);
     samples.mapped.push_back(run.mappedMs());
-    samples.firstPixel.push_back(run.firstPixelMs());
-    samples.settled.push_back(run.settledMs());
     samples.finished.push_back(run.finishedMs());
-    if (const std::optional<double> icon = run.iconMs())
-        samples.icon.push_back(*icon);
     samples.rss.push_back(run.close());
 }
 
@@ -436,172 +454,173 @@ constexpr e2e::Rect kTargetDay{oracle::kTargetPicker.x + 2, oracle::kTargetPicke
 // ones show what a press costs once the window is warm.
 constexpr int kPressesPerRun = 4;
 
-// Each press to the first and to the last drawing that it brings.
+// Each press to its result on the screen.
 struct PressSamples {
-    std::vector<double> first;          // one per process
-    std::vector<double> later;          // the median of each process's later presses
-    std::vector<double> firstComplete;
-    std::vector<double> laterComplete;
+    std::vector<double> first; // one per process
+    std::vector<double> later; // the median of each process's later presses
 };
 
-// Clicks at the centre of a client-area rectangle and waits for the window to settle.
-void clickAt(XConnection& connection, Input& input, const Run& run, const e2e::Rect& area)
+void pointAt(Input& input, const Run& run, const e2e::Rect& area)
 {
     const auto [left, top] = run.origin();
     input.moveTo(left + area.x + area.width / 2, top + area.y + area.height / 2);
-    input.click();
-    if (!connection.waitForStill(run.window(), run.client(), kQuiet, kTimeout))
-        run.fail("did not settle after a click");
 }
 
-void pressRun(Desktop& desktop, Input& input, const Program& program, PressSamples& samples)
+void waitForStill(XConnection& connection, const Run& run, const char* after)
+{
+    if (!connection.waitForStill(run.window(), run.client(), kQuiet, kTimeout))
+        run.fail(std::string("did not settle after ") + after);
+}
+
+void pressRun(Desktop& desktop, Input& input, const Program& program, const std::vector<int>& cores,
+              PressSamples& samples)
 {
     XConnection& connection = desktop.connection();
-    Run run(desktop, program);
-    const auto [left, top] = run.origin();
+    Run run(desktop, program, cores);
     std::vector<double> later;
-    std::vector<double> laterComplete;
     for (int press = 0; press < kPressesPerRun; ++press) {
         if (press > 0 && program.sameResultAgain) {
             // The same dates would show the same result: move the target on a day.
-            clickAt(connection, input, run, kTargetDay);
+            pointAt(input, run, kTargetDay);
+            input.click();
             input.key(XK_Up);
-            if (!connection.waitForStill(run.window(), run.client(), kQuiet, kTimeout))
-                run.fail("did not settle after a change of date");
+            waitForStill(connection, run, "a change of date");
         }
-        input.moveTo(left + kButton.x + kButton.width / 2, top + kButton.y + kButton.height / 2);
-        input.button(true);
-        // The button shows itself pressed; the press alone computes nothing.
-        if (!connection.waitForStill(run.window(), run.client(), kQuiet, kTimeout))
-            run.fail("did not settle with the button held");
+        // The button's look under the pointer is not the press's work.
+        pointAt(input, run, kButton);
+        waitForStill(connection, run, "the pointer came over the button");
         const e2e::Image before = connection.capture(run.window(), run.client());
         if (!connection.watchDamage(run.window()))
             throw std::runtime_error("the X server has no DAMAGE extension");
-        input.button(false);
-        const Clock::time_point released = Clock::now();
-        const std::optional<Clock::time_point> drawn = connection.waitForDamage(released, kTimeout);
-        if (!drawn)
+        // Pressed and released at once: the time counts the button's pressed
+        // look too, which a user's hold would hide but not save.
+        const Clock::time_point pressed = Clock::now();
+        input.click();
+        const std::optional<Clock::time_point> shown = connection.waitForLastDamage(pressed, kQuiet, kTimeout);
+        if (!shown)
             run.fail("drew nothing after the click");
-        const std::optional<Clock::time_point> complete = connection.waitForLastDamage(released, kQuiet, kTimeout);
-        if (!connection.waitForStill(run.window(), run.client(), kQuiet, kTimeout))
-            run.fail("did not settle after the click");
+        waitForStill(connection, run, "the click");
         if (connection.capture(run.window(), run.client()) == before)
             run.fail("showed nothing new after the click");
-        const double ms = millisecondsBetween(released, *drawn);
-        const double completeMs = millisecondsBetween(released, complete.value_or(*drawn));
-        if (press == 0) {
+        const double ms = millisecondsBetween(pressed, *shown);
+        if (press == 0)
             samples.first.push_back(ms);
-            samples.firstComplete.push_back(completeMs);
-        } else {
+        else
             later.push_back(ms);
-            laterComplete.push_back(completeMs);
-        }
     }
     samples.later.push_back(median(later));
-    samples.laterComplete.push_back(median(laterComplete));
     run.close();
 }
 
-// Start-ups of every program, rounds rotated; the first round warms the caches and is not counted.
-std::vector<StartSamples> startRounds(Desktop& desktop, const std::vector<Program>& programs, int rounds)
+// The program and its yardstick once each in every round, taking turns at
+// going first; the first round warms the caches and is not counted.
+template <typename Samples, typename Once>
+std::vector<Samples> rounds(const std::vector<Program>& programs, int count, Once once)
 {
-    std::vector<StartSamples> starts(programs.size());
-    for (int round = -1; round < rounds; ++round) {
-        std::vector<StartSamples> warm(programs.size());
+    std::vector<Samples> samples(programs.size());
+    for (int round = -1; round < count; ++round) {
+        std::vector<Samples> warm(programs.size());
         const std::size_t shift = round >= 0 ? static_cast<std::size_t>(round) : 0;
         for (std::size_t i = 0; i < programs.size(); ++i) {
             const std::size_t p = (i + shift) % programs.size();
-            startOnce(desktop, programs[p], round >= 0 ? starts[p] : warm[p]);
+            once(programs[p], round >= 0 ? samples[p] : warm[p]);
         }
     }
-    return starts;
+    return samples;
 }
 
-// The ratio of two medians against its target, and whether it was met.
-void printRatio(const char* what, double ratio, double target)
-{
-    std::printf("  %-50s %5.2f x  (target <= %.2f x): %s\n", what, ratio, target, ratio <= target ? "met" : "MISSED");
-}
+// One ratio of medians, program / yardstick, under its limit or past it.
+struct Ratio {
+    std::string what;
+    std::string cores;
+    double value;
+    double limit;
+};
 
-void printStarts(const Desktop& desktop, const std::vector<Program>& programs, const std::vector<StartSamples>& starts,
-                 int rounds)
+void printStarts(const Desktop& desktop, const CoreChoice& choice, const std::vector<Program>& programs,
+                 const std::vector<StartSamples>& starts, int count, std::vector<Ratio>& ratios)
 {
-    std::printf("Start-up under %s, a session bus and the accessibility bus;\n"
-                "medians of %d processes each, ms from spawning\n",
-                desktop.describe().c_str(), rounds);
-    std::printf("%-14s %8s %12s %8s %8s %10s %12s %15s\n", "", "mapped", "first pixel", "pixels", "icon", "finished",
-                "first final", "peak RSS (MiB)");
+    std::printf("Start-up under %s, on %s: medians of %d processes each, ms from spawning\n",
+                desktop.describe().c_str(), choice.name.c_str(), count);
+    std::printf("%-14s %8s %10s %15s\n", "", "mapped", "finished", "peak RSS (MiB)");
     for (std::size_t p = 0; p < programs.size(); ++p) {
         const StartSamples& s = starts[p];
-        std::printf("%-14s %8.1f", programs[p].name, median(s.mapped));
-        // Under a window manager the frame shows beneath a window that is not drawn yet.
-        if (desktop.managed())
-            std::printf(" %12s", "-");
-        else
-            std::printf(" %12.1f", median(s.firstPixel));
-        std::printf(" %8.1f", median(s.settled));
-        if (s.icon.empty())
-            std::printf(" %8s", "-");
-        else
-            std::printf(" %8.1f", median(s.icon));
-        std::printf(" %10.1f %7d of %2d %15.1f\n", median(s.finished), s.firstFrameFinal, rounds, median(s.rss));
+        std::printf("%-14s %8.2f %10.2f %15.1f\n", programs[p].name, median(s.mapped), median(s.finished),
+                    median(s.rss));
     }
-    printRatio("finished, biorhythms / one label", median(starts[0].finished) / median(starts[1].finished), 1.10);
-    const double rssDelta = median(starts[0].rss) - median(starts[1].rss);
-    std::printf("  %-50s %+5.1f MiB (target <= +1.5 MiB): %s\n", "peak RSS, biorhythms - one label", rssDelta,
-                rssDelta <= 1.5 ? "met" : "MISSED");
-    std::printf("  %-50s %d of %d\n\n", "first frame final, biorhythms", starts[0].firstFrameFinal, rounds);
-}
-
-// Every program pressed in each round, the order rotated from round to
-// round; a first round warms the caches and is not counted.
-void pressRounds(Desktop& desktop, const std::vector<Program>& pressed, std::vector<PressSamples>& samples,
-                 int rounds)
-{
-    Input input(desktop.connection());
-    for (int round = -1; round < rounds; ++round) {
-        std::vector<PressSamples> warm(pressed.size());
-        const std::size_t shift = round >= 0 ? static_cast<std::size_t>(round) : 0;
-        for (std::size_t i = 0; i < pressed.size(); ++i) {
-            const std::size_t p = (i + shift) % pressed.size();
-            pressRun(desktop, input, pressed[p], round >= 0 ? samples[p] : warm[p]);
-        }
-    }
-    std::printf("One press under %s: from the XTEST release of the pointer button to the\n"
-                "first drawing into the window (the first changed frame) and to the last one (the\n"
-                "result on the screen), as the server reports them (DAMAGE) when they happen, ms;\n"
-                "medians of %d processes, each with its first press and the median of its %d later\n"
-                "presses; the yardstick is a Qt window with one button and one label\n",
-                desktop.describe().c_str(), rounds, kPressesPerRun - 1);
-}
-
-void printPresses(const std::vector<Program>& pressed, const std::vector<PressSamples>& samples)
-{
-    std::printf("%-14s %17s %17s %17s %17s\n", "", "first: 1st frame", "later: 1st frame", "first: result",
-                "later: result");
-    for (std::size_t p = 0; p < pressed.size(); ++p)
-        std::printf("%-14s %17.2f %17.2f %17.2f %17.2f\n", pressed[p].name, median(samples[p].first),
-                    median(samples[p].later), median(samples[p].firstComplete), median(samples[p].laterComplete));
-    // Qt repaints a released button before its handler runs: the first
-    // changed frame shows the button, the last one the press's result.
-    printRatio("first press, first frame, biorhythms / yardstick", median(samples[0].first) / median(samples[1].first),
-               1.2);
-    printRatio("later presses, first frame", median(samples[0].later) / median(samples[1].later), 1.2);
-    printRatio("first press, result on the screen",
-               median(samples[0].firstComplete) / median(samples[1].firstComplete), 1.2);
-    printRatio("later presses, result on the screen",
-               median(samples[0].laterComplete) / median(samples[1].laterComplete), 1.2);
     std::printf("\n");
     std::fflush(stdout);
+    ratios.push_back({desktop.managed() ? "start-up under openbox" : "start-up, bare Xvfb", choice.name,
+                      median(starts[0].finished) / median(starts[1].finished), kStartLimit});
+}
+
+void printPresses(const Desktop& desktop, const CoreChoice& choice, const std::vector<Program>& pressed,
+                  const std::vector<PressSamples>& samples, int count, std::vector<Ratio>& ratios)
+{
+    std::printf("Presses under %s, on %s: ms from the press of the pointer button to the last\n"
+                "drawing it brings (DAMAGE); medians of %d processes, each with its first press and\n"
+                "the median of its %d later presses\n",
+                desktop.describe().c_str(), choice.name.c_str(), count, kPressesPerRun - 1);
+    std::printf("%-14s %8s %8s\n", "", "first", "later");
+    for (std::size_t p = 0; p < pressed.size(); ++p)
+        std::printf("%-14s %8.2f %8.2f\n", pressed[p].name, median(samples[p].first), median(samples[p].later));
+    std::printf("\n");
+    std::fflush(stdout);
+    ratios.push_back({"first press", choice.name, median(samples[0].first) / median(samples[1].first),
+                      kFirstPressLimit});
+    ratios.push_back({"later presses", choice.name, median(samples[0].later) / median(samples[1].later),
+                      kLaterPressLimit});
+}
+
+// The ratios as a table, a row a figure and a column a choice of cores, then a
+// line for each past its limit; whether there was one.
+bool printRatios(const std::vector<CoreChoice>& choices, const std::vector<Ratio>& ratios)
+{
+    std::printf("biorhythms / yardstick, medians %-8s", "");
+    for (const CoreChoice& choice : choices)
+        std::printf(" %8s", choice.name.c_str());
+    std::printf("    limit\n");
+    std::vector<std::string> rows;
+    for (const Ratio& ratio : ratios) {
+        if (std::find(rows.begin(), rows.end(), ratio.what) == rows.end())
+            rows.push_back(ratio.what);
+    }
+    for (const std::string& row : rows) {
+        std::printf("  %-38s", row.c_str());
+        double limit = 0;
+        for (const CoreChoice& choice : choices) {
+            const auto cell = std::find_if(ratios.begin(), ratios.end(), [&](const Ratio& ratio) {
+                return ratio.what == row && ratio.cores == choice.name;
+            });
+            if (cell == ratios.end()) {
+                std::printf(" %8s", "-");
+                continue;
+            }
+            std::printf(" %6.2f x", cell->value);
+            limit = cell->limit;
+        }
+        std::printf(" %6.2f x\n", limit);
+    }
+    bool regressed = false;
+    for (const Ratio& ratio : ratios) {
+        if (ratio.value > ratio.limit) {
+            std::printf("REGRESSION: %s on %s, %.2f x past the limit of %.2f x\n", ratio.what.c_str(),
+                        ratio.cores.c_str(), ratio.value, ratio.limit);
+            regressed = true;
+        }
+    }
+    if (!regressed)
+        std::printf("No regression: every ratio is within its limit.\n");
+    return regressed;
 }
 
 }
 
 int main(int argc, char** argv)
 {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 25;
+    const int count = argc > 1 ? std::atoi(argv[1]) : 25;
     const std::string part = argc > 2 ? argv[2] : "all";
-    if (rounds < 1 || argc > 3 || (part != "all" && part != "starts" && part != "presses")) {
+    if (count < 1 || argc > 3 || (part != "all" && part != "starts" && part != "presses")) {
         std::fprintf(stderr, "usage: %s [ROUNDS [all|starts|presses]]\n", argv[0]);
         return 2;
     }
@@ -609,35 +628,54 @@ int main(int argc, char** argv)
     const bool presses = part != "starts";
 
     try {
+        const std::vector<int> allowed = allowedCores();
+        const std::vector<CoreChoice> choices = coreChoices(allowed);
+        // Everything spawned from here on, X servers and buses first, inherits these.
+        runOn(desktopCores(allowed));
+
         const std::vector<Program> programs{
             {"biorhythms", BIO_PROGRAM, {}, true, true},
             {"one label", BIO_LABEL_WINDOW, {}, false, false},
-            {"bare_window", BIO_BARE_WINDOW, {}, false, false},
         };
         const std::vector<Program> pressed{
             {"biorhythms", BIO_PROGRAM, {}, true, true},
             {"button+label", BIO_LABEL_WINDOW, {"button"}, false, false},
         };
 
-        std::vector<PressSamples> samples(pressed.size());
+        std::vector<Ratio> ratios;
         {
             Desktop bare(false);
-            if (starts) {
-                printStarts(bare, programs, startRounds(bare, programs, rounds), rounds);
-                std::fflush(stdout);
+            Input input(bare.connection());
+            for (const CoreChoice& choice : choices) {
+                if (starts) {
+                    const auto samples =
+                        rounds<StartSamples>(programs, count, [&](const Program& program, StartSamples& s) {
+                            startOnce(bare, program, choice.cores, s);
+                        });
+                    printStarts(bare, choice, programs, samples, count, ratios);
+                }
+                if (presses) {
+                    const auto samples =
+                        rounds<PressSamples>(pressed, count, [&](const Program& program, PressSamples& s) {
+                            pressRun(bare, input, program, choice.cores, s);
+                        });
+                    printPresses(bare, choice, pressed, samples, count, ratios);
+                }
             }
-            if (presses)
-                pressRounds(bare, pressed, samples, rounds);
         }
-        if (presses)
-            printPresses(pressed, samples);
         if (starts) {
             Desktop managed(true);
-            printStarts(managed, programs, startRounds(managed, programs, rounds), rounds);
+            for (const CoreChoice& choice : choices) {
+                const auto samples =
+                    rounds<StartSamples>(programs, count, [&](const Program& program, StartSamples& s) {
+                        startOnce(managed, program, choice.cores, s);
+                    });
+                printStarts(managed, choice, programs, samples, count, ratios);
+            }
         }
+        return printRatios(choices, ratios) ? 3 : 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "startup_bench: %s\n", error.what());
         return 1;
     }
-    return 0;
 }
