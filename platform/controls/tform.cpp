@@ -5,6 +5,7 @@
 
 #include "firstframehold.h"
 #include "framewatch.h"
+#include "onscreen.h"
 #include "qtscaling.h"
 #include "regional.h"
 #include "scaling.h"
@@ -253,13 +254,14 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
              int ScreenPixelsPerInch)
     : FClient(new TClientArea(this))
     , FFrameWatch(std::make_unique<TFrameWatch>(
-          this, QRect(Description.Left, Description.Top, Description.Width, Description.Height)))
+          this, OnItsScreen(QRect(Description.Left, Description.Top, Description.Width, Description.Height))))
     , FFirstFrame(std::make_unique<TFirstFrameHold>(this, [this] { CallHandler(FOnActivate, this); }))
     , FEvents(std::move(Events))
 {
     ConfigureWindow(Description);
-    move(Description.Left, Description.Top);
-    resize(Description.Width, Description.Height);
+    const QRect Outer = OnItsScreen(QRect(Description.Left, Description.Top, Description.Width, Description.Height));
+    move(Outer.topLeft());
+    resize(Outer.size());
     // The window manager answers while the controls are built.
     FFrameWatch->AskBorders();
     const QFont Font = ScaledFont(Description, ScreenPixelsPerInch, devicePixelRatioF());
