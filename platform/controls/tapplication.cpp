@@ -12,6 +12,7 @@
 #include "terminationsignals.h"
 #include "tform.h"
 #include "tinputlock.h"
+#include "tkeptclosekey.h"
 
 #include <QFontMetrics>
 #include <QIcon>
@@ -147,6 +148,7 @@ TApplication::TApplication(const char* ProgramName)
     // figures are made for; a desktop's own style would draw others.
     setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     new TCloseKey(this);
+    new TKeptCloseWatch(this);
 
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, SignalPipe) == 0) {
         FSignalNotifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, this);
