@@ -1,11 +1,11 @@
 #!/bin/bash
 # Builds the Debian package twice from fresh clones of SOURCE_DIR's committed
 # state: as `make package` does, and with `dpkg-buildpackage -b` as a
-# distribution does (its quick tests run by dh_auto_test as a normal user
-# without network); the two must be the same bytes. Then checks the
-# package's control fields and contents and has lintian judge it and the
-# source package, unpacks it into a
-# scratch root, validates the desktop entry and the metainfo there, composes
+# distribution does (its unit and window tests run by dh_auto_test as a
+# normal user without network); the two must be the same bytes. Then checks the
+# package's control fields and contents, has lintian judge it and the source
+# package, unpacks it into a scratch root, validates the desktop entry and
+# the metainfo there, composes
 # the AppStream catalogue from it, and runs the unpacked program under a
 # private X server until its "Выход" button ends it with exit code 0.
 # With BIO_PACKAGE_REAL_INSTALL=1 (as root, on a throw-away machine) it also
