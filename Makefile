@@ -36,7 +36,7 @@ test:
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'package|long'
 
-# The long tests: the package, the screen-reader tree, every way of ending
+# The long tests: the package and its autopkgtest, the screen-reader tree, every way of ending
 # under a window manager, memcheck and the load test (a few minutes).
 check-all:
 	$(DEPS) build test long package

@@ -1,11 +1,11 @@
 # Reproducible builds: every tool that stamps a time (Qt's resource compiler)
 # takes it from SOURCE_DATE_EPOCH, which is the date of the latest entry of
-# CHANGELOG unless the environment sets one at configure time. Custom
+# debian/changelog unless the environment sets one at configure time. Custom
 # commands run with it, so a build started without it gives the same bytes.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(BIO_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
 else()
-  file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG trailers REGEX "^ -- .*>  ")
+  file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog trailers REGEX "^ -- .*>  ")
   list(GET trailers 0 latest)
   string(REGEX REPLACE "^ -- .*>  " "" latest "${latest}")
   execute_process(COMMAND date -u -d "${latest}" +%s

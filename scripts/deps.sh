@@ -4,19 +4,54 @@
 # runs it, so a package removed later comes back. Before calling sudo it says
 # what it installs and why; without root, or where sudo refuses (it wants a
 # password and there is no terminal to type it, or the user may not use it),
-# it prints the commands to run as root.
+# it prints one line to paste that does it all as root.
+# The packages to build, run and test come from debian/control and
+# debian/tests/control; the other groups are listed here.
 # Usage: scripts/deps.sh GROUP...   (groups: build run test fuzz bench debian package long)
 set -eu
 
+debian=$(cd "${0%/*}/../debian" && pwd)
+
+# The packages that FIELD of the control file FILE names (continuation lines
+# joined, versions and architectures dropped): with "plain" those for every
+# build, with "nocheck" those only for the tests (<!nocheck>). What dpkg or
+# autopkgtest fill in themselves (${...}, @, @builddeps@) is left out.
+control_packages() {
+  awk -v field="$2" -v which="$3" '
+    /^#/ { next }
+    /^[^ \t][^:]*:/ {
+      taking = tolower(substr($0, 1, index($0, ":") - 1)) == tolower(field)
+      if (taking) value = value "," substr($0, index($0, ":") + 1)
+      next
+    }
+    /^[ \t]/ { if (taking) value = value " " $0; next }
+    { taking = 0 }
+    END {
+      count = split(value, entries, ",")
+      for (i = 1; i <= count; i++) {
+        entry = entries[i]
+        nocheck = entry ~ /<!nocheck>/
+        sub(/[(<\[].*/, "", entry)
+        gsub(/[ \t]/, "", entry)
+        if (entry != "" && entry !~ /^[@$]/ && (which == "nocheck") == nocheck) printf " %s", entry
+      }
+    }' "$1"
+}
+
+# Every package of debian/control and debian/tests/control comes from there,
+# so the two cannot drift apart. Beside them: build-essential, which Debian's
+# tools take as given; debhelper-compat is debhelper, installed only to build
+# the package; and the tests' locales are generated (locales_for) from the
+# locales package rather than all installed (locales-all).
 packages_for() {
   case "$1" in
-    build) echo "cmake make g++ pkg-config qt6-base-dev libgl-dev libx11-dev libfontconfig-dev libdbus-1-dev fonts-wine" ;;
-    run)   echo "fonts-wine qt6-wayland" ;;
-    test)  echo "libgtest-dev libgmock-dev xvfb xdotool xclip x11-utils locales xauth dbus-x11 weston qt6-wayland" ;;
+    build) echo "build-essential$(control_packages "$debian/control" Build-Depends plain | sed 's/ debhelper-compat\b//')" ;;
+    run)   echo "$(control_packages "$debian/control" Depends plain)$(control_packages "$debian/control" Recommends plain)" ;;
+    test)  echo "$(control_packages "$debian/control" Build-Depends nocheck | sed 's/ locales-all\b/ locales/')$(control_packages "$debian/tests/control" Depends plain)" ;;
     fuzz)  echo "clang libclang-rt-14-dev" ;;
     bench) echo "libbenchmark-dev xvfb xdotool x11-utils time libxtst-dev libxdamage-dev openbox dbus-daemon at-spi2-core" ;;
-    debian) echo "dpkg-dev debhelper" ;;
-    package) echo "dpkg-dev debhelper git file desktop-file-utils appstream appstream-compose lintian locales-all" ;;
+    debian) echo "build-essential dpkg-dev debhelper" ;;
+    package) echo "dpkg-dev debhelper git file desktop-file-utils appstream appstream-compose lintian locales-all autopkgtest" ;;
     long)  echo "xvfb xdotool xclip openbox kwin-x11 breeze valgrind python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus dbus-daemon
                  googletest qemu-user g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
                  g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-riscv64-linux-gnu" ;;
@@ -89,25 +124,29 @@ if [ -n "$missing_locales" ]; then
   echo "deps.sh: missing locales, for the end-to-end tests:$missing_locales"
 fi
 
-# Says why it cannot install, prints the commands for root and stops.
+# Says why it cannot install, prints one line to paste (PREFIX: "sudo " or
+# nothing) that does it all as root, and stops. Nothing in it is quoted with
+# single quotes, so it stays one argument to sh -c.
 print_root_commands() {
+  commands=""
+  [ -z "$missing" ] || commands="$apt update && $apt install --no-install-recommends$missing"
+  [ -z "$missing_locales" ] || commands="${commands:+$commands && }$enable_locales"
   echo "deps.sh: $1; as root, run:" >&2
-  [ -z "$missing" ] || echo "  $apt update && $apt install --no-install-recommends$missing" >&2
-  [ -z "$missing_locales" ] || echo "  $enable_locales" >&2
+  echo "  ${2}sh -c '$commands'" >&2
   exit 1
 }
 
 if [ "$(id -u)" -eq 0 ]; then
   SUDO=""
 elif ! command -v sudo >/dev/null 2>&1; then
-  print_root_commands "need root or sudo"
+  print_root_commands "need root or sudo" ""
 elif sudo -n true 2>/dev/null; then
   SUDO="sudo"
 elif [ -t 0 ] && sudo -v; then
   # It asked for the password on the terminal.
   SUDO="sudo"
 else
-  print_root_commands "sudo refuses (it needs a password and there is no terminal, or you may not use it)"
+  print_root_commands "sudo refuses (it needs a password and there is no terminal, or you may not use it)" "sudo "
 fi
 [ -z "$SUDO" ] || echo "deps.sh: installing them with sudo"
 

@@ -5,6 +5,7 @@
 
 #include "firstactivation.h"
 #include "framewatch.h"
+#include "onscreen.h"
 #include "qtscaling.h"
 #include "regional.h"
 #include "scaling.h"
@@ -92,13 +93,14 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
              int ScreenPixelsPerInch)
     : FClient(new TClientArea())
     , FFrameWatch(std::make_unique<TFrameWatch>(
-          this, QRect(Description.Left, Description.Top, Description.Width, Description.Height)))
+          this, OnItsScreen(QRect(Description.Left, Description.Top, Description.Width, Description.Height))))
     , FFirstActivation(std::make_unique<TFirstActivation>(this, [this] { CallHandler(FOnActivate, this); }))
     , FEvents(std::move(Events))
 {
     ConfigureWindow(Description);
-    move(Description.Left, Description.Top);
-    resize(Description.Width, Description.Height);
+    const QRect Outer = OnItsScreen(QRect(Description.Left, Description.Top, Description.Width, Description.Height));
+    move(Outer.topLeft());
+    resize(Outer.size());
     const QFont Font = ScaledFont(Description, ScreenPixelsPerInch, devicePixelRatioF());
     setFont(Font);
     ConfigureClientArea(Font);

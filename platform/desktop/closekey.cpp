@@ -14,11 +14,25 @@ TCloseKey::TCloseKey(QObject* Parent)
 
 bool TCloseKey::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Event->type() != QEvent::KeyPress || !Watched->isWidgetType())
+    if (Event->type() != QEvent::KeyPress && Event->type() != QEvent::KeyRelease)
         return false;
     const auto* Key = static_cast<const QKeyEvent*>(Event);
-    if (Key->key() != Qt::Key_F4 || Key->isAutoRepeat()
-        || (Key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
+    // Each key event reaches its window first and then its widgets, each
+    // through this filter: taken at the window, it counts once.
+    if (Watched->isWindowType()) {
+        const TChordKey Chord = Key->key() == Qt::Key_Alt ? ckAlt : Key->key() == Qt::Key_F4 ? ckF4 : ckOther;
+        const bool Kept =
+            FKeptKeys.Take(Chord, Event->type() == QEvent::KeyPress, Key->modifiers() & Qt::AltModifier);
+        QWidget* Popup = QApplication::activePopupWidget();
+        if (!Kept || !Popup)
+            return false;
+        // The press that never came, given to the calendar as if it had.
+        QKeyEvent Press(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
+        QCoreApplication::sendEvent(Popup, &Press);
+        return true;
+    }
+    if (Event->type() != QEvent::KeyPress || !Watched->isWidgetType() || Key->key() != Qt::Key_F4
+        || Key->isAutoRepeat() || (Key->modifiers() & ~Qt::KeypadModifier) != Qt::AltModifier)
         return false;
     QWidget* Window = static_cast<QWidget*>(Watched)->window();
     while (Window->windowType() == Qt::Popup && Window->parentWidget())

@@ -3,7 +3,13 @@
 // key themselves, but weston and sway as usually configured pass it on to the
 // program, and while the drop-down calendar holds the keyboard no window
 // manager sees it: the program then closes the window itself. A key pressed
-// in the calendar closes the window that the calendar belongs to.
+// in the calendar closes the window that the calendar belongs to. Under
+// mutter on Wayland (GNOME) the compositor keeps the key's press for its
+// close binding even while the calendar holds the keyboard, closes nothing,
+// and passes on only the release: that release (keptclosekey.h) stands for
+// the press.
+
+#include "keptclosekey.h"
 
 #include <QObject>
 
@@ -13,4 +19,7 @@ public:
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    TKeptCloseKey FKeptKeys;
 };

@@ -17,7 +17,7 @@ constexpr auto kQuiet = 200ms;
 }
 
 ProgramRun::ProgramRun(const std::string& locale, const std::vector<std::string>& arguments, const Desktop& desktop)
-    : m_display(desktop.depth)
+    : m_display(desktop.depth, desktop.width, desktop.height)
     , m_connection(m_display.name())
     , m_program(m_display.name(), m_connection, prepare(locale, arguments, desktop))
 {

@@ -16,6 +16,8 @@ struct Desktop {
     int depth = 24;                       // colour bits of the screen
     std::string resources;                // the screen's resources, e.g. "Xft.dpi:\t192\n"
     std::vector<std::string> environment; // more of the program's environment, NAME=value
+    int width = 1280;                     // the screen's size in pixels
+    int height = 1024;
 };
 
 class ProgramRun {

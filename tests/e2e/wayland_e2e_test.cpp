@@ -64,17 +64,6 @@ constexpr int kBackgroundY = 100;
 constexpr int kRestX = kFrameLeft + 422;
 constexpr int kRestY = kFrameTop + 245;
 
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
-
 // The arguments of every request called name that the program sent to the
 // compositor, in order: WAYLAND_DEBUG=client logs each request it sends, e.g.
 // `-> xdg_toplevel@19.set_app_id("...")`.
@@ -144,7 +133,7 @@ public:
                                                   "--height=" + std::to_string(kOutputHeight),
                                                   "--socket=" + std::string(kSocket),
                                                   "--config=" + westonConfig(m_runtime.path()).string(), "--debug"});
-        if (!waitFor([&] { return std::filesystem::exists(m_runtime.path() / kSocket); }, 10s))
+        if (!e2e::waitFor([&] { return std::filesystem::exists(m_runtime.path() / kSocket); }, 10s))
             throw std::runtime_error("headless weston did not come up within 10 s:\n" + m_weston->output());
         m_program.emplace(BIO_PROGRAM,
                           e2e::programEnvironment({.locale = "C.UTF-8",
@@ -216,7 +205,7 @@ protected:
                                                   "--height=" + std::to_string(kOutputHeight),
                                                   "--scale=" + std::to_string(m_scale),
                                                   "--socket=" + std::string(kSocket), "--config=" + config.string()});
-        ASSERT_TRUE(waitFor(
+        ASSERT_TRUE(e2e::waitFor(
             [&] {
                 const std::optional<unsigned long> window = outputWindowId(m_weston->output());
                 if (!std::filesystem::exists(m_runtime.path() / kSocket) || !window)
@@ -236,7 +225,7 @@ protected:
                                                                 .more = {"WAYLAND_DISPLAY=" + std::string(kSocket),
                                                                          runtime, "WAYLAND_DEBUG=client"}}));
         // The window is there once its background shows where weston's is black.
-        ASSERT_TRUE(waitFor([&] { return background() != e2e::Rgb{0, 0, 0}; }, 10s))
+        ASSERT_TRUE(e2e::waitFor([&] { return background() != e2e::Rgb{0, 0, 0}; }, 10s))
             << "no window painted within 10 s; the program's output:\n" << tail(m_program->output());
         ASSERT_TRUE(settle());
     }
@@ -351,13 +340,13 @@ TEST_F(NativeWayland, MaximiseFromTheTitleBarIsUndone)
     ASSERT_TRUE(settle());
     const e2e::Image before = belowPickers();
     clickOutput(kMaximiseX, kMaximiseY);
-    ASSERT_TRUE(waitFor([&] { return !requests(log(), "unset_maximized").empty(); }, 5s))
+    ASSERT_TRUE(e2e::waitFor([&] { return !requests(log(), "unset_maximized").empty(); }, 5s))
         << "the maximise was not undone; the program's requests:\n" << tail(log());
     const auto lastGeometry = [&] {
         const std::vector<std::string> geometries = requests(log(), "set_window_geometry");
         return geometries.empty() ? std::string() : geometries.back();
     };
-    ASSERT_TRUE(waitFor([&] { return lastGeometry() == "0, 0, 440, 290"; }, 5s))
+    ASSERT_TRUE(e2e::waitFor([&] { return lastGeometry() == "0, 0, 440, 290"; }, 5s))
         << "the window did not return to 440 x 290 but is " << lastGeometry();
     clickOutput(kRestX, kRestY);
     ASSERT_TRUE(settle());
@@ -375,7 +364,7 @@ TEST_F(NativeWayland, ShowsTodayAlsoWhereTheCompositorNeverGivesTheFocus)
 
     UnfocusedRun unfocused(westonPath());
     e2e::Image shown;
-    const bool same = waitFor(
+    const bool same = e2e::waitFor(
         [&] {
             shown = unfocused.capture(picker);
             return shown == todays;

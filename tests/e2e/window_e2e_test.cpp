@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -140,5 +142,43 @@ TEST(ProgramArguments, HaveNoEffect)
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, ProgramWindow, testing::ValuesIn(kTestLocales), localeTestName);
+
+// A screen too small for the window's place: the window moves as little as it
+// must to lie wholly on it, keeps its size and shows all of itself; on a
+// screen that just holds the place it stays there.
+struct SmallScreen {
+    const char* name;
+    int width;
+    int height;
+    e2e::Rect client;
+};
+
+const SmallScreen kSmallScreens[] = {
+    {"JustLargeEnough", 649, 629, oracle::kClientArea},
+    // The bottom 29 px of the place lie below it.
+    {"Of800x600", 800, 600, {209, 310, 440, 290}},
+    {"Of640x480", 640, 480, {200, 190, 440, 290}},
+};
+
+void PrintTo(const SmallScreen& screen, std::ostream* out)
+{
+    *out << screen.width << "x" << screen.height;
+}
+
+class OnASmallScreen : public testing::TestWithParam<SmallScreen> {};
+
+TEST_P(OnASmallScreen, TheWindowMovesJustOntoItAtItsSize)
+{
+    ProgramRun large("ru_RU.UTF-8");
+    Desktop screen;
+    screen.width = GetParam().width;
+    screen.height = GetParam().height;
+    ProgramRun small("ru_RU.UTF-8", {}, screen);
+    EXPECT_EQ(small.connection().geometry(small.window()), GetParam().client);
+    EXPECT_TRUE(small.screenshot() == large.screenshot()) << "the window does not show all of itself";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, OnASmallScreen, testing::ValuesIn(kSmallScreens),
+                         [](const testing::TestParamInfo<SmallScreen>& row) { return std::string(row.param.name); });
 
 }

@@ -18,6 +18,17 @@
 
 namespace e2e {
 
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
 std::optional<std::string> findOnPath(const std::string& name)
 {
     const char* path = std::getenv("PATH");

@@ -4,6 +4,7 @@
 // owner.
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -22,6 +23,9 @@ std::string readWholeFile(int fd);
 
 // "exit code N" or "killed by signal N (...)" for a wait status.
 std::string describeWaitStatus(int status);
+
+// Whether done() came true within timeout, asked every 50 ms.
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
 class ChildProcess {
 public:

@@ -22,7 +22,6 @@ namespace {
 constexpr int kDisplayFd = 3;
 constexpr auto kStartTimeout = std::chrono::seconds(10);
 constexpr auto kStopTimeout = std::chrono::seconds(5);
-constexpr int kAttempts = 20;
 
 void stopServer(pid_t pid)
 {
@@ -39,44 +38,29 @@ void stopServer(pid_t pid)
     }
 }
 
-// Whether a display number looks taken: its socket or its lock file exists.
-bool displayTaken(int number)
-{
-    const std::string n = std::to_string(number);
-    return ::access(("/tmp/.X11-unix/X" + n).c_str(), F_OK) == 0 || ::access(("/tmp/.X" + n + "-lock").c_str(), F_OK) == 0;
 }
 
-}
-
-// :0 is where a desktop's own server starts, also one started after this:
-// the server takes the first free number from 1 on. Another server may take
-// the same number at the same moment; then this one fails and tries the next.
-VirtualDisplay::VirtualDisplay(int depth)
+// Xvfb takes a free display number itself (-displayfd), so servers started
+// at the same moment, by parallel tests or anyone else, never collide.
+VirtualDisplay::VirtualDisplay(int depth, int width, int height)
 {
     const std::optional<std::string> xvfb = findOnPath("Xvfb");
     if (!xvfb)
         throw std::runtime_error("Xvfb is not on PATH (Debian package xvfb)");
     std::string log;
-    int number = 1;
-    for (int attempt = 0; attempt < kAttempts; ++attempt, ++number) {
-        while (displayTaken(number))
-            ++number;
-        if (start(*xvfb, number, depth, log))
-            return;
-    }
-    throw std::runtime_error("Xvfb did not come up on any display from :1 to :" + std::to_string(number) + ":\n" + log);
+    if (!start(*xvfb, std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth), log))
+        throw std::runtime_error("Xvfb did not come up:\n" + log);
 }
 
-bool VirtualDisplay::start(const std::string& xvfb, int number, int depth, std::string& log)
+bool VirtualDisplay::start(const std::string& xvfb, const std::string& screen, std::string& log)
 {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
     const int logFd = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
 
-    std::vector<std::string> args{xvfb, ":" + std::to_string(number), "-displayfd", std::to_string(kDisplayFd),
-                                  "-noreset", "-nolisten", "tcp", "-screen", "0",
-                                  "1280x1024x" + std::to_string(depth), "-dpi", "96"};
+    std::vector<std::string> args{xvfb, "-displayfd", std::to_string(kDisplayFd), "-noreset", "-nolisten", "tcp",
+                                  "-screen", "0", screen, "-dpi", "96"};
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());

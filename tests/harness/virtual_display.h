@@ -1,6 +1,6 @@
 #pragma once
-// A private X server (Xvfb) on the first free display number from :1 on,
-// taken down with its owner.
+// A private X server (Xvfb) on a display number it chooses, taken down with
+// its owner.
 
 #include <string>
 #include <sys/types.h>
@@ -9,10 +9,10 @@ namespace e2e {
 
 class VirtualDisplay {
 public:
-    // Starts Xvfb with one 1280x1024 screen of depth bits (24 unless told) at
-    // 96 dpi and waits until it accepts connections. Throws std::runtime_error
-    // when it does not come up.
-    explicit VirtualDisplay(int depth = 24);
+    // Starts Xvfb with one screen of width x height pixels (1280 x 1024 unless
+    // told) and depth bits (24 unless told) at 96 dpi and waits until it
+    // accepts connections. Throws std::runtime_error when it does not come up.
+    explicit VirtualDisplay(int depth = 24, int width = 1280, int height = 1024);
     ~VirtualDisplay();
 
     VirtualDisplay(const VirtualDisplay&) = delete;
@@ -24,8 +24,8 @@ public:
     void stop();
 
 private:
-    // Whether Xvfb came up on display number; its log in log if not.
-    bool start(const std::string& xvfb, int number, int depth, std::string& log);
+    // Whether Xvfb came up with screen ("WxHxD"); its log in log if not.
+    bool start(const std::string& xvfb, const std::string& screen, std::string& log);
 
     pid_t m_pid = -1;
     std::string m_name;

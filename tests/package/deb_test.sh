@@ -1,10 +1,11 @@
 #!/bin/bash
 # Builds the Debian package twice from fresh clones of SOURCE_DIR's committed
 # state: as `make package` does, and with `dpkg-buildpackage -b` as a
-# distribution does (its quick tests run by dh_auto_test as a normal user
-# without network); the two must be the same bytes. Then checks the
-# package's control fields and contents and has lintian judge it, unpacks it into a
-# scratch root, validates the desktop entry and the metainfo there, composes
+# distribution does (its unit and window tests run by dh_auto_test as a
+# normal user without network); the two must be the same bytes. Then checks the
+# package's control fields and contents, has lintian judge it and the source
+# package, unpacks it into a scratch root, validates the desktop entry and
+# the metainfo there, composes
 # the AppStream catalogue from it, and runs the unpacked program under a
 # private X server until its "Выход" button ends it with exit code 0.
 # With BIO_PACKAGE_REAL_INSTALL=1 (as root, on a throw-away machine) it also
@@ -183,7 +184,13 @@ done
 # its calls has a buffer whose size the compiler could check, so no checked
 # variant appears for lintian to find.
 allowed_notes="hardening-no-fortify-functions"
-lintian --pedantic --display-info --display-experimental --tag-display-limit 0 "$deb" "${deb/biorhythms_/biorhythms-dbgsym_}" \
+# The source package too, as an upload carries it.
+git clone -q "$source" "$scratch/source/biorhythms" || fail "git clone $source failed"
+(cd "$scratch/source" && dpkg-source -b biorhythms) >"$scratch/source.log" 2>&1 ||
+  { cat "$scratch/source.log" >&2; fail "dpkg-source -b failed"; }
+dsc=$scratch/source/biorhythms_$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version).dsc
+[[ -f $dsc ]] || fail "dpkg-source made no $dsc"
+lintian --pedantic --display-info --display-experimental --tag-display-limit 0 "$dsc" "$deb" "${deb/biorhythms_/biorhythms-dbgsym_}" \
   >"$scratch/lintian.log" 2>&1 ||
   { cat "$scratch/lintian.log" >&2; fail "lintian failed"; }
 tags=$(grep -E '^[EWIPX]: ' "$scratch/lintian.log" | grep -vE "^I: biorhythms: ($allowed_notes) " || true)

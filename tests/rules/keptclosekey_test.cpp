@@ -1,0 +1,104 @@
+// Alt+F4 whose press the compositor kept, over every way of pressing and
+// releasing Alt, F4 and another key up to eight events long: once through a
+// compositor that passes every key on (X, weston), once through one that
+// keeps F4's press while Alt is down (mutter on Wayland).
+
+#include "keptclosekey.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TKeyEvent {
+    TChordKey Key;
+    bool Pressed;
+};
+
+constexpr int MaxEvents = 8;
+
+std::string Describe(const std::vector<TKeyEvent>& Events)
+{
+    static const char* const Names[] = {"Alt", "F4", "X"};
+    std::string Text;
+    for (const TKeyEvent& Event : Events)
+        Text += std::string(Names[Event.Key]) + (Event.Pressed ? "v " : "^ ");
+    return Text;
+}
+
+// Every sequence a keyboard can send: a key is released only while down and
+// pressed only while up.
+void ForEachSequence(std::vector<TKeyEvent>& Events, std::array<bool, 3>& Down,
+                     const std::function<void(const std::vector<TKeyEvent>&)>& Visit)
+{
+    Visit(Events);
+    if (Events.size() == MaxEvents)
+        return;
+    for (TChordKey Key : {ckAlt, ckF4, ckOther}) {
+        Events.push_back({Key, !Down[Key]});
+        Down[Key] = !Down[Key];
+        ForEachSequence(Events, Down, Visit);
+        Down[Key] = !Down[Key];
+        Events.pop_back();
+    }
+}
+
+// Passes Events through a compositor that keeps F4's press while Alt is down
+// (or through one that keeps nothing) into the model; whether every answer is
+// the expected one: true exactly at the release of a kept press, unless a key
+// other than F4 was pressed without Alt in between and Alt has not been down
+// again since.
+testing::AssertionResult Judge(const std::vector<TKeyEvent>& Events, bool KeepsAltF4)
+{
+    TKeptCloseKey Model;
+    bool AltDown = false;
+    bool PressKept = false;
+    bool ChordBroken = false;
+    for (std::size_t Index = 0; Index < Events.size(); ++Index) {
+        const TKeyEvent& Event = Events[Index];
+        if (Event.Key == ckAlt) {
+            AltDown = Event.Pressed;
+            ChordBroken = ChordBroken && !AltDown;
+        }
+        bool Expected = false;
+        if (Event.Key == ckF4 && Event.Pressed && KeepsAltF4 && AltDown) {
+            PressKept = true;
+            ChordBroken = false;
+            continue;
+        }
+        if (Event.Key == ckOther && Event.Pressed && !AltDown)
+            ChordBroken = true;
+        if (Event.Key == ckF4 && !Event.Pressed) {
+            Expected = PressKept && !ChordBroken;
+            PressKept = false;
+        }
+        if (Model.Take(Event.Key, Event.Pressed, AltDown) != Expected)
+            return testing::AssertionFailure() << Describe(Events) << "at event " << Index + 1 << ": expected "
+                                               << Expected;
+    }
+    return testing::AssertionSuccess();
+}
+
+}
+
+TEST(KeptCloseKey, OnlyTheReleaseOfAKeptAltF4PressEndsIt)
+{
+    std::vector<TKeyEvent> Events;
+    std::array<bool, 3> Down{};
+    ForEachSequence(Events, Down, [&](const std::vector<TKeyEvent>& Sequence) {
+        ASSERT_TRUE(Judge(Sequence, false)) << "passing every key";
+        ASSERT_TRUE(Judge(Sequence, true)) << "keeping Alt+F4";
+    });
+    // Released by a person (F4 first) and by xdotool's key (Alt first).
+    TKeptCloseKey Person;
+    EXPECT_FALSE(Person.Take(ckAlt, true, true));
+    EXPECT_TRUE(Person.Take(ckF4, false, true));
+    TKeptCloseKey Xdotool;
+    EXPECT_FALSE(Xdotool.Take(ckAlt, true, true));
+    EXPECT_FALSE(Xdotool.Take(ckAlt, false, false));
+    EXPECT_TRUE(Xdotool.Take(ckF4, false, false));
+}
