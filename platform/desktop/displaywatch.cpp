@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 
 namespace {
 
@@ -27,7 +28,7 @@ QtMessageHandler Previous = nullptr;
 constexpr const char* DisplayVariables[] = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"};
 
 // The settings that chose the display: "DISPLAY=:98", "QT_QPA_PLATFORM=xcb,
-// DISPLAY is not set".
+// DISPLAY is not set", and a limit of the address space.
 std::string DisplaySettings()
 {
     std::string Settings;
@@ -40,7 +41,13 @@ std::string DisplaySettings()
         if (std::string_view(Name) != "QT_QPA_PLATFORM")
             DisplayNamed = true;
     }
-    return DisplayNamed ? Settings : Settings + (Settings.empty() ? "" : ", ") + "DISPLAY is not set";
+    if (!DisplayNamed)
+        Settings += std::string(Settings.empty() ? "" : ", ") + "DISPLAY is not set";
+    // Short of memory, Qt fails to open a display that is fine.
+    rlimit Limit = {};
+    if (::getrlimit(RLIMIT_AS, &Limit) == 0 && Limit.rlim_cur != RLIM_INFINITY)
+        Settings += ", ulimit -v " + std::to_string(Limit.rlim_cur / 1024);
+    return Settings;
 }
 
 // What Qt says, in its words, just before it ends the program because the

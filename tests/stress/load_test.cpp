@@ -1,5 +1,5 @@
 // Ten thousand calculations in one run, each after a change of the birth
-// date: every one must show the bars that the calculation library gives, and
+// date: every one must show the bars that its table of results gives, and
 // the peak memory must not grow with the number of calculations.
 
 #include "calculation_driver.h"
