@@ -48,7 +48,7 @@ void TLabel::FitToText()
     resize(Metrics.horizontalAdvance(text().isEmpty() ? QStringLiteral(" ") : text()), Metrics.height());
 }
 
-TImage::TImage(std::uint32_t Color, QWidget* Surface)
+TImage::TImage(std::uint32_t Color, TImageSurface* Surface)
     : QObject(Surface)
     , FSurface(Surface)
     , FPicture(10, 20, QImage::Format_RGB32)
@@ -58,8 +58,9 @@ TImage::TImage(std::uint32_t Color, QWidget* Surface)
 
 void TImage::setGeometry(const QRect& Geometry)
 {
-    FSurface->update(FGeometry.united(Geometry));
+    const QRect Old = FGeometry;
     FGeometry = Geometry;
+    FSurface->update(Old.united(Geometry));
     // The form recounts the extent of its visible controls from this.
     QCoreApplication::postEvent(FSurface, new QEvent(QEvent::LayoutRequest));
 }
@@ -69,8 +70,7 @@ void TImage::setVisible(bool Visible)
     if (Visible == FVisible)
         return;
     FVisible = Visible;
-    FSurface->update(FGeometry);
-    QCoreApplication::postEvent(FSurface, new QEvent(QEvent::LayoutRequest));
+    FSurface->ImageVisibilityChanged();
 }
 
 void TImage::Paint(QPainter& Painter) const

@@ -21,26 +21,80 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 namespace {
 
 // The client area: the window's background, and the images drawn on it.
-class TClientArea : public QWidget {
+class TClientArea : public TImageSurface {
 public:
-    void AddImage(const TImage* Image) { FImages.push_back(Image); }
+    using TImageSurface::TImageSurface;
+
+    void AddImage(const TImage* Image) { FImages.push_back({Image, Image->isVisible()}); }
+
+    // However many images a handler shows or hides, the area looks at them
+    // once afterwards: a posted event comes before the repaint that Qt
+    // posts at a lower priority.
+    void ImageVisibilityChanged() override
+    {
+        if (FSyncPosted)
+            return;
+        FSyncPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+    }
 
 protected:
+    bool event(QEvent* Event) override
+    {
+        if (Event->type() == QEvent::LayoutRequest && FSyncPosted)
+            RepaintChangedImages();
+        return TImageSurface::event(Event);
+    }
+
     void paintEvent(QPaintEvent* Event) override
     {
+        // A press repaints a button or a few texts far more often than the
+        // bars: only the images in the area to paint are drawn.
         QPainter Painter(this);
-        for (const TImage* Image : FImages) {
-            if (Event->region().intersects(Image->geometry()))
-                Image->Paint(Painter);
+        const QRegion& Area = Event->region();
+        for (const TShownImage& Shown : FImages) {
+            if (Area.intersects(Shown.Image->geometry()))
+                Shown.Image->Paint(Painter);
         }
     }
 
 private:
-    std::vector<const TImage*> FImages;
+    struct TShownImage {
+        const TImage* Image;
+        bool Visible;   // as last painted
+    };
+
+    // One rectangle per band of images that share their top and height (a
+    // bar row), across the gaps between them: the window goes to the screen
+    // rectangle by rectangle, and the gaps repaint as they were.
+    void RepaintChangedImages()
+    {
+        FSyncPosted = false;
+        std::vector<QRect> Bands;
+        for (TShownImage& Shown : FImages) {
+            if (Shown.Visible == Shown.Image->isVisible())
+                continue;
+            Shown.Visible = !Shown.Visible;
+            const QRect Area = Shown.Image->geometry();
+            const auto Band = std::find_if(Bands.begin(), Bands.end(), [&](const QRect& B) {
+                return B.top() == Area.top() && B.height() == Area.height();
+            });
+            if (Band == Bands.end())
+                Bands.push_back(Area);
+            else
+                *Band |= Area;
+        }
+        for (const QRect& Band : Bands)
+            update(Band);
+    }
+
+    std::vector<TShownImage> FImages;
+    bool FSyncPosted = false;
 };
 
 QObject* CreateControl(const TControlDescription& Row, TClientArea* Parent)
@@ -53,6 +107,66 @@ QObject* CreateControl(const TControlDescription& Row, TClientArea* Parent)
     }
     throw std::logic_error("unknown control class");
 }
+
+// A control as the client area places and shows it: an image, which the
+// area paints, or a widget of its own. TObjectType: QObject, or const
+// QObject to only read.
+template <class TObjectType>
+class TControlView {
+    template <class T>
+    using TAsConst = std::conditional_t<std::is_const_v<TObjectType>, const T, T>;
+
+public:
+    explicit TControlView(TObjectType* Control)
+        : FImage(dynamic_cast<TAsConst<TImage>*>(Control))
+        , FWidget(FImage ? nullptr : qobject_cast<TAsConst<QWidget>*>(Control))
+    {
+    }
+    // The kind already known: no cast.
+    TControlView(TAsConst<TImage>* Image, TAsConst<QWidget>* Widget)
+        : FImage(Image)
+        , FWidget(Widget)
+    {
+    }
+
+    TAsConst<TImage>* Image() const { return FImage; }
+    TAsConst<QWidget>* Widget() const { return FWidget; }
+
+    QRect Bounds() const
+    {
+        if (FImage)
+            return FImage->geometry();
+        return FWidget ? FWidget->geometry() : QRect();
+    }
+
+    // Whether it is set visible, shown window or not.
+    bool IsVisible() const
+    {
+        if (FImage)
+            return FImage->isVisible();
+        return FWidget && FWidget->isVisibleTo(FWidget->parentWidget());
+    }
+
+    void SetBounds(const QRect& Bounds) const
+    {
+        if (FImage)
+            FImage->setGeometry(Bounds);
+        else if (FWidget)
+            FWidget->setGeometry(Bounds);
+    }
+
+    void SetVisible(bool Visible) const
+    {
+        if (FImage)
+            FImage->setVisible(Visible);
+        else if (FWidget)
+            FWidget->setVisible(Visible);
+    }
+
+private:
+    TAsConst<TImage>* FImage;
+    TAsConst<QWidget>* FWidget;
+};
 
 // The description's places and sizes are for its font's text height; the
 // window scales them to the text height of the font it really draws.
@@ -113,13 +227,12 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
     for (const TControlDescription& Row : Description.Controls) {
         QObject* Control = CreateControl(Row, Client);
         Control->setObjectName(FromUtf8(Row.Name));
-        auto* Image = dynamic_cast<TImage*>(Control);
-        const TComponent& Component =
-            FComponents.emplace_back(TComponent{Row.Name, Control, Image, Image ? nullptr : qobject_cast<QWidget*>(Control)});
-        PlaceControl(Component, ScaledBounds(Row, Scale, Measured), Row.Visible);
+        PlaceControl(Control, ScaledBounds(Row, Scale, Measured), Row.Visible);
         ConfigureControl(Control, Row);
-        if (Image)
-            Client->AddImage(Image);
+        const TControlView View(Control);
+        FComponents.push_back({Row.Name, Control, View.Image(), View.Widget()});
+        if (View.Image())
+            Client->AddImage(View.Image());
     }
     SetTabOrder(Description.Controls);
 
@@ -162,29 +275,14 @@ void TForm::ConfigureClientArea(const QFont& Font)
     FClient->installEventFilter(this);
 }
 
-void TForm::PlaceControl(const TComponent& Component, const QRect& Bounds, bool Visible)
+void TForm::PlaceControl(QObject* Control, const QRect& Bounds, bool Visible)
 {
-    if (Component.Image) {
-        Component.Image->setGeometry(Bounds);
-    } else {
-        Component.Widget->setGeometry(Bounds);
-        // The client area's extent follows its widgets; images tell it themselves.
-        Component.Widget->installEventFilter(this);
-    }
-    Component.SetVisible(Visible);
-}
-
-bool TForm::TComponent::IsVisible() const
-{
-    return Image ? Image->isVisible() : Widget->isVisibleTo(Widget->parentWidget());
-}
-
-void TForm::TComponent::SetVisible(bool Visible) const
-{
-    if (Image)
-        Image->setVisible(Visible);
-    else
-        Widget->setVisible(Visible);
+    const TControlView View(Control);
+    View.SetBounds(Bounds);
+    View.SetVisible(Visible);
+    // The client area's extent follows its widgets; images tell it themselves.
+    if (QWidget* Widget = View.Widget())
+        Widget->installEventFilter(this);
 }
 
 // After the control is placed: a label takes its text's size from its caption.
@@ -253,7 +351,8 @@ QObject* TForm::FindComponent(std::string_view Name) const
 
 void TForm::SetControlVisible(std::size_t Index, bool Visible)
 {
-    FComponents.at(Index).SetVisible(Visible);
+    const TComponent& Component = FComponents.at(Index);
+    TControlView<QObject>(Component.Image, Component.Widget).SetVisible(Visible);
 }
 
 void TForm::Close()
@@ -324,8 +423,8 @@ void TForm::UpdateExtent()
 {
     QSize Extent(0, 0);
     for (const TComponent& Component : FComponents) {
-        if (Component.IsVisible()) {
-            const QRect Area = Component.Image ? Component.Image->geometry() : Component.Widget->geometry();
+        if (const TControlView<QObject> View(Component.Image, Component.Widget); View.IsVisible()) {
+            const QRect Area = View.Bounds();
             Extent = Extent.expandedTo(QSize(Area.right() + 1, Area.bottom() + 1));
         }
     }
