@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <string>
-#include <type_traits>
 
 namespace {
 
@@ -108,66 +107,6 @@ QObject* CreateControl(const TControlDescription& Row, TClientArea* Parent)
     throw std::logic_error("unknown control class");
 }
 
-// A control as the client area places and shows it: an image, which the
-// area paints, or a widget of its own. TObjectType: QObject, or const
-// QObject to only read.
-template <class TObjectType>
-class TControlView {
-    template <class T>
-    using TAsConst = std::conditional_t<std::is_const_v<TObjectType>, const T, T>;
-
-public:
-    explicit TControlView(TObjectType* Control)
-        : FImage(dynamic_cast<TAsConst<TImage>*>(Control))
-        , FWidget(FImage ? nullptr : qobject_cast<TAsConst<QWidget>*>(Control))
-    {
-    }
-    // The kind already known: no cast.
-    TControlView(TAsConst<TImage>* Image, TAsConst<QWidget>* Widget)
-        : FImage(Image)
-        , FWidget(Widget)
-    {
-    }
-
-    TAsConst<TImage>* Image() const { return FImage; }
-    TAsConst<QWidget>* Widget() const { return FWidget; }
-
-    QRect Bounds() const
-    {
-        if (FImage)
-            return FImage->geometry();
-        return FWidget ? FWidget->geometry() : QRect();
-    }
-
-    // Whether it is set visible, shown window or not.
-    bool IsVisible() const
-    {
-        if (FImage)
-            return FImage->isVisible();
-        return FWidget && FWidget->isVisibleTo(FWidget->parentWidget());
-    }
-
-    void SetBounds(const QRect& Bounds) const
-    {
-        if (FImage)
-            FImage->setGeometry(Bounds);
-        else if (FWidget)
-            FWidget->setGeometry(Bounds);
-    }
-
-    void SetVisible(bool Visible) const
-    {
-        if (FImage)
-            FImage->setVisible(Visible);
-        else if (FWidget)
-            FWidget->setVisible(Visible);
-    }
-
-private:
-    TAsConst<TImage>* FImage;
-    TAsConst<QWidget>* FWidget;
-};
-
 // The description's places and sizes are for its font's text height; the
 // window scales them to the text height of the font it really draws.
 class TScale {
@@ -227,12 +166,13 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
     for (const TControlDescription& Row : Description.Controls) {
         QObject* Control = CreateControl(Row, Client);
         Control->setObjectName(FromUtf8(Row.Name));
-        PlaceControl(Control, ScaledBounds(Row, Scale, Measured), Row.Visible);
+        auto* Image = dynamic_cast<TImage*>(Control);
+        const TComponent& Component = FComponents.emplace_back(
+            TComponent{Row.Name, Control, Image, Image ? nullptr : qobject_cast<QWidget*>(Control)});
+        PlaceControl(Component, ScaledBounds(Row, Scale, Measured), Row.Visible);
         ConfigureControl(Control, Row);
-        const TControlView View(Control);
-        FComponents.push_back({Row.Name, Control, View.Image(), View.Widget()});
-        if (View.Image())
-            Client->AddImage(View.Image());
+        if (Image)
+            Client->AddImage(Image);
     }
     SetTabOrder(Description.Controls);
 
@@ -275,14 +215,29 @@ void TForm::ConfigureClientArea(const QFont& Font)
     FClient->installEventFilter(this);
 }
 
-void TForm::PlaceControl(QObject* Control, const QRect& Bounds, bool Visible)
+void TForm::PlaceControl(const TComponent& Component, const QRect& Bounds, bool Visible)
 {
-    const TControlView View(Control);
-    View.SetBounds(Bounds);
-    View.SetVisible(Visible);
-    // The client area's extent follows its widgets; images tell it themselves.
-    if (QWidget* Widget = View.Widget())
-        Widget->installEventFilter(this);
+    if (Component.Image) {
+        Component.Image->setGeometry(Bounds);
+    } else {
+        Component.Widget->setGeometry(Bounds);
+        // The client area's extent follows its widgets; images tell it themselves.
+        Component.Widget->installEventFilter(this);
+    }
+    Component.SetVisible(Visible);
+}
+
+bool TForm::TComponent::IsVisible() const
+{
+    return Image ? Image->isVisible() : Widget->isVisibleTo(Widget->parentWidget());
+}
+
+void TForm::TComponent::SetVisible(bool Visible) const
+{
+    if (Image)
+        Image->setVisible(Visible);
+    else
+        Widget->setVisible(Visible);
 }
 
 // After the control is placed: a label takes its text's size from its caption.
@@ -351,8 +306,7 @@ QObject* TForm::FindComponent(std::string_view Name) const
 
 void TForm::SetControlVisible(std::size_t Index, bool Visible)
 {
-    const TComponent& Component = FComponents.at(Index);
-    TControlView<QObject>(Component.Image, Component.Widget).SetVisible(Visible);
+    FComponents.at(Index).SetVisible(Visible);
 }
 
 void TForm::Close()
@@ -423,8 +377,8 @@ void TForm::UpdateExtent()
 {
     QSize Extent(0, 0);
     for (const TComponent& Component : FComponents) {
-        if (const TControlView<QObject> View(Component.Image, Component.Widget); View.IsVisible()) {
-            const QRect Area = View.Bounds();
+        if (Component.IsVisible()) {
+            const QRect Area = Component.Image ? Component.Image->geometry() : Component.Widget->geometry();
             Extent = Extent.expandedTo(QSize(Area.right() + 1, Area.bottom() + 1));
         }
     }

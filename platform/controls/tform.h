@@ -111,7 +111,8 @@ private:
     void ConfigureWindow(const TFormDescription& Description);
     static QFont ScaledFont(const TFormDescription& Description, int ScreenPixelsPerInch, qreal DevicePixelRatio);
     void ConfigureClientArea(const QFont& Font);
-    void PlaceControl(QObject* Control, const QRect& Bounds, bool Visible);
+    struct TComponent;
+    void PlaceControl(const TComponent& Component, const QRect& Bounds, bool Visible);
     void ConfigureControl(QObject* Control, const TControlDescription& Row) const;
     void SetTabOrder(std::span<const TControlDescription> Controls);
     TNotifyEvent FindHandler(std::string_view Name) const;
@@ -120,12 +121,16 @@ private:
     QWidget* FClient;
     std::unique_ptr<TFrameWatch> FFrameWatch;
     std::unique_ptr<TFirstActivation> FFirstActivation;
-    // Each control as built, of one of two kinds: an image or a widget.
+    // Each control as built, of one of two kinds: an image, which the client
+    // area paints, or a widget of its own.
     struct TComponent {
         std::string_view Name;
         QObject* Object;
         TImage* Image;
         QWidget* Widget;
+        // Whether it is set visible, shown window or not.
+        bool IsVisible() const;
+        void SetVisible(bool Visible) const;
     };
     std::vector<TComponent> FComponents;
     std::vector<TEventBinding> FEvents;
