@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -44,6 +45,12 @@ QDate ConvertTyped(const std::string& Text, const TDateFieldFormat& Format)
     return Converted >= FirstDate && Converted <= LastDate ? Converted : QDate();
 }
 
+// Digits of any script are typed as the ASCII digit of their value.
+bool TypeInto(TDateField& Field, char32_t C)
+{
+    return Field.Character(QChar::isDigit(C) ? static_cast<char32_t>(U'0' + QChar::digitValue(C)) : C);
+}
+
 // The place in UTF-16 code units of a place in code points of Text.
 int Utf16Index(const std::u32string& Text, int CodePoints)
 {
@@ -57,15 +64,7 @@ int Utf16Index(const std::u32string& Text, int CodePoints)
 
 TDateTimePicker* TDateTimePicker::Create(QWidget* Parent)
 {
-    // Qt's line edit lays out its first, empty text in the application's
-    // font before it takes the picker's own. With the parent's font as the
-    // application's meanwhile, no font that the window never draws is loaded
-    // on the way to its first frame.
-    const QFont ApplicationFont = QGuiApplication::font();
-    QGuiApplication::setFont(Parent->font());
-    auto* Picker = new TDateTimePicker(Parent);
-    QGuiApplication::setFont(ApplicationFont);
-    return Picker;
+    return new TDateTimePicker(Parent);
 }
 
 TDateTimePicker::TDateTimePicker(QWidget* Parent)
@@ -192,33 +191,40 @@ bool TDateTimePicker::focusNextPrevChild(bool Next)
     return QWidget::focusNextPrevChild(Next);
 }
 
-bool TDateTimePicker::TypeCharacter(char32_t C)
-{
-    if (QChar::isDigit(C)) {
-        FField.Digit(QChar::digitValue(C));
-        return true;
-    }
-    if (FField.Format().IsSeparator(C))
-        return FField.Separator();
-    return QChar::isLetter(C) && FField.Letter(C);
-}
-
 // Characters typed, one by one; the first one that the field does not take
-// opens the free text, with the date typed so far in front of it.
+// opens the free text, with what was typed into the field in front of it.
 void TDateTimePicker::TypeText(const QString& Text)
 {
     const std::u32string Characters = Text.toStdU32String();
     for (std::size_t I = 0; I < Characters.size(); ++I) {
-        if (TypeCharacter(Characters[I])) {
-            FTyped = true;
+        if (TypeInto(FField, Characters[I]) || !FParseInput)
             continue;
-        }
-        if (FParseInput) {
-            const QString Rest = QString::fromStdU32String(Characters.substr(I));
-            OpenTextEntry(FTyped ? lineEdit()->text() + Rest : Rest, false);
-            return;
-        }
+        OpenTextEntry(QString::fromStdU32String(FField.Typed() + Characters.substr(I)), false);
+        return;
     }
+    ShowField();
+}
+
+// The target field opens the free text with what was pasted; the birth
+// field takes a whole date pasted as if it was typed, and anything else not.
+void TDateTimePicker::Paste(QClipboard::Mode Mode)
+{
+    const QString Text = QGuiApplication::clipboard()->text(Mode).trimmed();
+    if (Text.isEmpty())
+        return;
+    if (FParseInput) {
+        Commit();
+        OpenTextEntry(Text, false);
+        return;
+    }
+    TDateField Pasted(FField.Format(), FField.Held(), QDate::currentDate().year());
+    for (const char32_t C : Text.toStdU32String()) {
+        if (!TypeInto(Pasted, C))
+            return;
+    }
+    if (!Pasted.IsWhole())
+        return;
+    FField = Pasted;
     ShowField();
 }
 
@@ -240,6 +246,10 @@ void TDateTimePicker::keyPressEvent(QKeyEvent* Event)
     if (FParseInput && Event->key() == Qt::Key_F2 && Modifiers == Qt::NoModifier) {
         Commit();
         OpenTextEntry(lineEdit()->text(), true);
+        return;
+    }
+    if (Event->matches(QKeySequence::Paste)) {
+        Paste(QClipboard::Clipboard);
         return;
     }
     switch (Plain ? Event->key() : 0) {
@@ -305,7 +315,6 @@ void TDateTimePicker::focusInEvent(QFocusEvent* Event)
         ShowField();
         return;
     }
-    FTyped = false;
     // A year typed with two digits lies around the year of this entry.
     const int Part = FField.Selected();
     FField = TDateField(FField.Format(), FField.Held(), QDate::currentDate().year());
@@ -438,8 +447,8 @@ bool TDateTimePicker::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (FCalendarWindow && Watched == FCalendarWindow)
         CalendarWindowEvent(Event);
-    else if (Watched == FCalendarView)
-        CalendarViewEvent(Event);
+    else if (Watched == FCalendarView && CalendarViewEvent(Event))
+        return true;
     else if (Watched == lineEdit() && EditorEvent(Event))
         return true;
     else if (FTextEntry && Watched == FTextEntry && TextEntryEvent(Event))
@@ -459,12 +468,19 @@ void TDateTimePicker::CalendarWindowEvent(QEvent* Event)
     }
 }
 
-void TDateTimePicker::CalendarViewEvent(QEvent* Event)
+bool TDateTimePicker::CalendarViewEvent(QEvent* Event)
 {
     // A screen reader hears of the calendar table taking the focus only
     // after this; name the day it stands on once that is done.
     if (Event->type() == QEvent::FocusIn)
         QMetaObject::invokeMethod(this, [this] { ReportCalendarDay(); }, Qt::QueuedConnection);
+    // Qt would open a date editor of its own on a digit, with today's month
+    // and year in it; digits in the calendar choose nothing.
+    if (Event->type() == QEvent::KeyPress) {
+        const QString Text = static_cast<QKeyEvent*>(Event)->text();
+        return !Text.isEmpty() && Text.at(0).isDigit();
+    }
+    return false;
 }
 
 bool TDateTimePicker::EditorEvent(QEvent* Event)
@@ -473,10 +489,18 @@ bool TDateTimePicker::EditorEvent(QEvent* Event)
     // places a caret, drags a selection or opens its menu.
     switch (Event->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        if (static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton)
-            SelectPartAt(static_cast<QMouseEvent*>(Event)->position().toPoint());
+    case QEvent::MouseButtonDblClick: {
+        const auto* Mouse = static_cast<QMouseEvent*>(Event);
+        if (Mouse->button() == Qt::LeftButton)
+            SelectPartAt(Mouse->position().toPoint());
+        // The middle button pastes the text selected elsewhere, as in any field on X.
+        else if (Mouse->button() == Qt::MiddleButton && Event->type() == QEvent::MouseButtonPress
+                 && QGuiApplication::clipboard()->supportsSelection()) {
+            setFocus(Qt::MouseFocusReason);
+            Paste(QClipboard::Selection);
+        }
         return true;
+    }
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
     case QEvent::ContextMenu:

@@ -15,6 +15,7 @@
 #include "datefield.h"
 #include "datetime.h"
 
+#include <QClipboard>
 #include <QDateEdit>
 
 class QAbstractItemView;
@@ -35,7 +36,6 @@ public:
     void SetInitialValue(TDateTime Value);
 
     void SetParseInput(bool On) { FParseInput = On; }
-    bool IsTextEntryOpen() const { return FTextEntry != nullptr; }
 
     void stepBy(int Steps) override;
 
@@ -61,9 +61,8 @@ private:
     void ShowField();
     void Take(TCalendarDate Date);
     void Commit();
-    // Whether the field took the character; text not taken may open the free text.
-    bool TypeCharacter(char32_t C);
     void TypeText(const QString& Text);
+    void Paste(QClipboard::Mode Mode);
     void SelectPartAt(const QPoint& Position);
     QRect ArrowButton() const;
     void DropDown();
@@ -71,7 +70,7 @@ private:
     void ReportCalendarDay();
     // The watched objects' events; true where the event was taken.
     void CalendarWindowEvent(QEvent* Event);
-    void CalendarViewEvent(QEvent* Event);
+    bool CalendarViewEvent(QEvent* Event);
     bool EditorEvent(QEvent* Event);
     bool TextEntryEvent(QEvent* Event);
     void OpenTextEntry(const QString& Text, bool SelectAll);
@@ -81,8 +80,6 @@ private:
     TDateField FField;
     bool FParseInput = false;
     bool FShowing = false;
-    // Since the field took the focus, keys have gone into its parts.
-    bool FTyped = false;
     // The wheel's turn not yet a whole step.
     int FWheelTurn = 0;
     QDate FDateBeforeCalendar;

@@ -152,10 +152,10 @@ TEST_F(PickerInput, TextTypedOnPastTheDateOpensTheFreeTextFromTheDatesStart)
     Target->setFocus(Qt::TabFocusReason);
     const bool DayFirst = Target->displayFormat().startsWith(QLatin1Char('d'));
     Type(DayFirst ? "21.04.2008" : "4/21/2008");
-    ASSERT_FALSE(Target->IsTextEntryOpen());
+    ASSERT_EQ(ShownFreeText(Target), nullptr);
     EXPECT_EQ(Editor(Target)->text(), QString::fromLatin1(DayFirst ? "21.04.2008" : "4/21/2008"));
     Type(" 10:00");
-    ASSERT_TRUE(Target->IsTextEntryOpen());
+    ASSERT_NE(ShownFreeText(Target), nullptr);
     auto* Entry = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(Entry, nullptr);
     EXPECT_EQ(Entry->text(), QString::fromLatin1(DayFirst ? "21.04.2008 10:00" : "4/21/2008 10:00"));
@@ -181,7 +181,7 @@ TEST_F(PickerInput, AShortYearIsReadAsInATypedDate)
         Type(C.Field->displayFormat().startsWith(QLatin1Char('d')) ? "1.2.03" : "2/1/03");
         QTest::keyClick(C.Field, C.End);
         EXPECT_EQ(DateOf(C.Field), QDate(2003, 2, 1)) << C.Field->objectName().toStdString();
-        EXPECT_FALSE(C.Field->IsTextEntryOpen());
+        EXPECT_EQ(ShownFreeText(C.Field), nullptr);
     }
 }
 
