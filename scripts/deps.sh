@@ -40,7 +40,7 @@ purpose_of() {
 # The end-to-end tests run the program under these regional settings.
 locales_for() {
   case "$1" in
-    test|long) echo "ru_RU.UTF-8 en_US.UTF-8 de_DE.UTF-8" ;;
+    test|long) echo "ru_RU.UTF-8 en_US.UTF-8 de_DE.UTF-8 hu_HU.UTF-8 ko_KR.UTF-8 bg_BG.UTF-8" ;;
   esac
 }
 

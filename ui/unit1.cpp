@@ -78,8 +78,16 @@ void TForm1::Button1Click(TObject*)
     const TBiorhythmResult Result = CalculateBiorhythms(Birth, Target);
 
     Label1->SetCaption(Result.DayCountText);
-    for (const TCycle Cycle : {cyPhysical, cyEmotional, cyIntellectual})
+    std::string Heard = Result.DayCountText;
+    for (const TCycle Cycle : {cyPhysical, cyEmotional, cyIntellectual}) {
         ComponentAt<TLabel>(TextLabels[Cycle])->SetCaption(Result.Cycles[Cycle].PercentText);
+        Heard += ". " + Result.Cycles[Cycle].PercentText;
+    }
+    // A screen reader hears the results from the button pressed, which keeps
+    // the focus: Qt 6.4 tells it of no text changing elsewhere. Cleared first,
+    // so that the same results are heard again.
+    Button1->setAccessibleDescription({});
+    Button1->setAccessibleDescription(QString::fromStdString(Heard));
 
     // The controls that SelectBarControls names, by their rows: the lit
     // segments, then the "0" mark.

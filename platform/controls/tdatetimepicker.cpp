@@ -138,21 +138,35 @@ void TDateTimePicker::ShowField()
     QLineEdit* Editor = lineEdit();
     const std::u32string Text = FField.Text();
     const QString Shown = QString::fromStdU32String(Text);
-    const bool Changed = Editor->text() != Shown;
+    const bool Selected = hasFocus() && !FTextEntry;
+    const int Start = Selected ? Utf16Index(Text, FField.SelectionStart()) : 0;
+    const int End = Selected ? Utf16Index(Text, FField.SelectionStart() + FField.SelectionLength()) : 0;
     {
         const QSignalBlocker Blocker(Editor);
-        if (Changed)
+        if (Editor->text() != Shown)
             Editor->setText(Shown);
-        if (hasFocus() && !FTextEntry) {
-            const int Start = Utf16Index(Text, FField.SelectionStart());
-            Editor->setSelection(Start, Utf16Index(Text, FField.SelectionStart() + FField.SelectionLength()) - Start);
-        } else {
+        if (Selected)
+            Editor->setSelection(Start, End - Start);
+        else
             Editor->deselect();
-        }
     }
-    if (Changed && QAccessible::isActive()) {
+    // Qt may have written the text itself already (a date set, a step): the
+    // screen reader hears of what it last heard changing, and of the part
+    // selected, which the editor's own selection does not tell it.
+    if (!QAccessible::isActive())
+        return;
+    if (Shown != FAnnouncedText) {
+        FAnnouncedText = Shown;
         QAccessibleValueChangeEvent Value(this, Shown);
         QAccessible::updateAccessibility(&Value);
+    }
+    if (Selected && (Start != FAnnouncedSelection.first || End != FAnnouncedSelection.second)) {
+        FAnnouncedSelection = {Start, End};
+        QAccessibleTextSelectionEvent Selection(this, Start, End);
+        Selection.setCursorPosition(End);
+        QAccessible::updateAccessibility(&Selection);
+    } else if (!Selected) {
+        FAnnouncedSelection = {-1, -1};
     }
 }
 
@@ -430,15 +444,17 @@ void TDateTimePicker::OpenTextEntry(const QString& Text, bool SelectAll)
     FTextEntry = new QLineEdit(this);
     FTextEntry->setFrame(false);
     FTextEntry->setGeometry(lineEdit()->geometry());
-    FTextEntry->setText(Text);
-    // A screen reader names the text field as it names the date field.
+    // A screen reader names the text field as it names the date field. It
+    // takes the focus before its text, so that the reader announces a text
+    // field rather than only a selection that moved.
     if (const QAccessibleInterface* Field = QAccessible::queryAccessibleInterface(this))
         FTextEntry->setAccessibleName(Field->text(QAccessible::Name));
-    if (SelectAll)
-        FTextEntry->selectAll();
     FTextEntry->installEventFilter(this);
     FTextEntry->show();
     FTextEntry->setFocus(Qt::OtherFocusReason);
+    FTextEntry->setText(Text);
+    if (SelectAll)
+        FTextEntry->selectAll();
 }
 
 // Four objects are watched, each by a function of its own; each says whether
@@ -463,6 +479,12 @@ void TDateTimePicker::CalendarWindowEvent(QEvent* Event)
     if (Event->type() == QEvent::Show) {
         FDateBeforeCalendar = date();
         FCalendarCancelled = false;
+        if (FCalendarView)
+            FCalendarView->setFocus(Qt::PopupFocusReason);
+    } else if (Event->type() == QEvent::Hide && FCalendarView) {
+        // Qt keeps the hidden table focused in its window, and a screen
+        // reader then reads it at each change of the date instead of the field.
+        FCalendarView->clearFocus();
     } else if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->matches(QKeySequence::Cancel)) {
         FCalendarCancelled = true;
     }

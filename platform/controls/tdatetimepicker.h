@@ -18,6 +18,8 @@
 #include <QClipboard>
 #include <QDateEdit>
 
+#include <utility>
+
 class QAbstractItemView;
 class QLineEdit;
 
@@ -87,4 +89,7 @@ private:
     QWidget* FCalendarWindow = nullptr;
     QAbstractItemView* FCalendarView = nullptr;
     QLineEdit* FTextEntry = nullptr;
+    // What a screen reader last heard of the field's text and selection.
+    QString FAnnouncedText;
+    std::pair<int, int> FAnnouncedSelection{-1, -1};
 };
