@@ -2,6 +2,7 @@
 
 #include "unit1.h"
 
+#include "announcement.h"
 #include "bars.h"
 #include "biorhythm.h"
 #include "regional.h"
@@ -83,11 +84,8 @@ void TForm1::Button1Click(TObject*)
         ComponentAt<TLabel>(TextLabels[Cycle])->SetCaption(Result.Cycles[Cycle].PercentText);
         Heard += ". " + Result.Cycles[Cycle].PercentText;
     }
-    // A screen reader hears the results from the button pressed, which keeps
-    // the focus: Qt 6.4 tells it of no text changing elsewhere. Cleared first,
-    // so that the same results are heard again.
-    Button1->setAccessibleDescription({});
-    Button1->setAccessibleDescription(QString::fromStdString(Heard));
+    // The results appear away from the focus, where a screen reader would not hear them.
+    Announce(this, QString::fromStdString(Heard));
 
     // The controls that SelectBarControls names, by their rows: the lit
     // segments, then the "0" mark.

@@ -9,9 +9,11 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyleOptionComboBox>
@@ -60,10 +62,131 @@ int Utf16Index(const std::u32string& Text, int CodePoints)
     return Index;
 }
 
+// The field as a screen reader sees it: a spin button whose value is a
+// number that changes with each date, as Orca speaks a new value only when
+// that number differs from the last one it spoke (Qt's own gives every date
+// as 0), and whose text is the editor's, selection included (Qt gives the
+// editor of a spin box no interface of its own).
+class TPickerInterface : public QAccessibleWidget, public QAccessibleValueInterface, public QAccessibleTextInterface {
+public:
+    explicit TPickerInterface(TDateTimePicker* Picker)
+        : QAccessibleWidget(Picker, QAccessible::SpinBox)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType Type) override
+    {
+        if (Type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        if (Type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(Type);
+    }
+
+    // The editor is the field itself, not a part of it; the free text, while
+    // it is open, is the one child (a reader takes an object that its parent
+    // does not list for one already gone).
+    int childCount() const override { return FreeText() ? 1 : 0; }
+    QAccessibleInterface* child(int Index) const override
+    {
+        return Index == 0 && FreeText() ? QAccessible::queryAccessibleInterface(FreeText()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* Child) const override
+    {
+        return Child && FreeText() && Child->object() == FreeText() ? 0 : -1;
+    }
+
+    QString text(QAccessible::Text Kind) const override
+    {
+        return Kind == QAccessible::Value ? Picker()->lineEdit()->text() : QAccessibleWidget::text(Kind);
+    }
+
+    QVariant currentValue() const override { return static_cast<double>(Picker()->date().toJulianDay()); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return static_cast<double>(Picker()->maximumDate().toJulianDay()); }
+    QVariant minimumValue() const override { return static_cast<double>(Picker()->minimumDate().toJulianDay()); }
+    QVariant minimumStepSize() const override { return 1.0; }
+
+    // The text of the editor, read as one line; its one selection is the part selected.
+    void selection(int Index, int* Start, int* End) const override
+    {
+        const QLineEdit* Editor = Picker()->lineEdit();
+        const bool Has = Index == 0 && Editor->hasSelectedText();
+        *Start = Has ? Editor->selectionStart() : 0;
+        *End = Has ? Editor->selectionEnd() : 0;
+    }
+    int selectionCount() const override { return Picker()->lineEdit()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return Picker()->lineEdit()->cursorPosition(); }
+    void setCursorPosition(int) override {}
+    QString text(int Start, int End) const override { return Picker()->lineEdit()->text().mid(Start, End - Start); }
+    QString textBeforeOffset(int Offset, QAccessible::TextBoundaryType Type, int* Start, int* End) const override
+    {
+        return Type == QAccessible::CharBoundary ? Piece(Offset - 1, Start, End) : Piece(-1, Start, End);
+    }
+    QString textAfterOffset(int Offset, QAccessible::TextBoundaryType Type, int* Start, int* End) const override
+    {
+        return Type == QAccessible::CharBoundary ? Piece(Offset + 1, Start, End) : Piece(-1, Start, End);
+    }
+    QString textAtOffset(int Offset, QAccessible::TextBoundaryType Type, int* Start, int* End) const override
+    {
+        return Type == QAccessible::CharBoundary ? Piece(Offset, Start, End) : Whole(Start, End);
+    }
+    int characterCount() const override { return static_cast<int>(Picker()->lineEdit()->text().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* Start, int* End) const override
+    {
+        Whole(Start, End);
+        return {};
+    }
+
+private:
+    TDateTimePicker* Picker() const { return static_cast<TDateTimePicker*>(widget()); }
+    QLineEdit* FreeText() const
+    {
+        for (QLineEdit* Field : Picker()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+            if (Field != Picker()->lineEdit() && Field->isVisible())
+                return Field;
+        }
+        return nullptr;
+    }
+    // The character at Offset; nothing where there is none.
+    QString Piece(int Offset, int* Start, int* End) const
+    {
+        const QString Text = Picker()->lineEdit()->text();
+        if (Offset < 0 || Offset >= Text.size()) {
+            *Start = *End = -1;
+            return {};
+        }
+        *Start = Offset;
+        *End = Offset + 1;
+        return Text.mid(Offset, 1);
+    }
+    QString Whole(int* Start, int* End) const
+    {
+        const QString Text = Picker()->lineEdit()->text();
+        *Start = 0;
+        *End = static_cast<int>(Text.size());
+        return Text;
+    }
+};
+
+QAccessibleInterface* PickerInterface(const QString&, QObject* Object)
+{
+    auto* Picker = dynamic_cast<TDateTimePicker*>(Object);
+    return Picker ? new TPickerInterface(Picker) : nullptr;
+}
+
 }
 
 TDateTimePicker* TDateTimePicker::Create(QWidget* Parent)
 {
+    static const bool Installed = (QAccessible::installFactory(PickerInterface), true);
+    static_cast<void>(Installed);
     return new TDateTimePicker(Parent);
 }
 
@@ -479,15 +602,31 @@ void TDateTimePicker::CalendarWindowEvent(QEvent* Event)
     if (Event->type() == QEvent::Show) {
         FDateBeforeCalendar = date();
         FCalendarCancelled = false;
-        if (FCalendarView)
-            FCalendarView->setFocus(Qt::PopupFocusReason);
-    } else if (Event->type() == QEvent::Hide && FCalendarView) {
-        // Qt keeps the hidden table focused in its window, and a screen
-        // reader then reads it at each change of the date instead of the field.
-        FCalendarView->clearFocus();
+        FollowCalendarDay(true);
+    } else if (Event->type() == QEvent::Hide) {
+        FollowCalendarDay(false);
     } else if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->matches(QKeySequence::Cancel)) {
         FCalendarCancelled = true;
     }
+}
+
+// Qt's table tells a screen reader that its current day has the focus at
+// each change of the date, hidden or not: the closed calendar would be read
+// at each step of the field instead of the field. Its table follows the day
+// only while it is shown.
+void TDateTimePicker::FollowCalendarDay(bool Follow)
+{
+    if (!FCalendarView || !FCalendarView->selectionModel())
+        return;
+    QItemSelectionModel* Days = FCalendarView->selectionModel();
+    if (!Follow) {
+        QObject::disconnect(Days, nullptr, FCalendarView, nullptr);
+        return;
+    }
+    connect(Days, SIGNAL(currentChanged(QModelIndex, QModelIndex)), FCalendarView,
+            SLOT(currentChanged(QModelIndex, QModelIndex)), Qt::UniqueConnection);
+    connect(Days, SIGNAL(selectionChanged(QItemSelection, QItemSelection)), FCalendarView,
+            SLOT(selectionChanged(QItemSelection, QItemSelection)), Qt::UniqueConnection);
 }
 
 bool TDateTimePicker::CalendarViewEvent(QEvent* Event)

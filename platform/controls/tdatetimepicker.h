@@ -38,6 +38,7 @@ public:
     void SetInitialValue(TDateTime Value);
 
     void SetParseInput(bool On) { FParseInput = On; }
+    using QDateEdit::lineEdit;
 
     void stepBy(int Steps) override;
 
@@ -70,6 +71,7 @@ private:
     void DropDown();
     void WatchCalendar();
     void ReportCalendarDay();
+    void FollowCalendarDay(bool Follow);
     // The watched objects' events; true where the event was taken.
     void CalendarWindowEvent(QEvent* Event);
     bool CalendarViewEvent(QEvent* Event);
