@@ -22,6 +22,8 @@ import tempfile
 import time
 import unittest
 
+# The other script is imported from the source tree: no compiled copy is left there.
+sys.dont_write_bytecode = True
 from accessible_tree_test import arguments, enable_accessibility, run_in_private_session, run_tests
 
 TIMEOUT = 30
