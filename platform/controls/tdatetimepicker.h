@@ -4,13 +4,14 @@
 // and a drop-down month calendar. Every change replaces only the date part.
 // The editing is TDateField's: this class draws its text with the selected
 // part and hands it the keys, clicks and the wheel; Qt's date editor keeps
-// only the frame, the drop-down calendar and the screen reader's view of the
-// field. Tab and Shift+Tab alone move to another control; F4 and Alt+Down
+// only the frame and the drop-down calendar. A screen reader sees the field
+// through an interface of its own (its value, its text and the part
+// selected). Tab and Shift+Tab alone move to another control; F4 and Alt+Down
 // drop the calendar down; the wheel steps a date only while its field has the
 // focus.
 // With ParseInput on, the date may also be typed as free text: F2, or a
 // character that the date field cannot take, opens a text field; Enter or
-// leaving it converts the text, Esc abandons it.
+// leaving it converts the text, Esc abandons it; a paste opens it too.
 
 #include "datefield.h"
 #include "datetime.h"
@@ -25,7 +26,7 @@ class QLineEdit;
 
 class TDateTimePicker : public QDateEdit {
 public:
-    // A picker made in Parent's font from its first layout on.
+    // A picker in Parent, in its font.
     static TDateTimePicker* Create(QWidget* Parent);
 
     // Eight border heights and the font's character cell.
@@ -38,6 +39,7 @@ public:
     void SetInitialValue(TDateTime Value);
 
     void SetParseInput(bool On) { FParseInput = On; }
+    // The editor that draws the field's text, as a screen reader reads it.
     using QDateEdit::lineEdit;
 
     void stepBy(int Steps) override;
