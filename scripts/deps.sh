@@ -52,7 +52,7 @@ packages_for() {
     bench) echo "libbenchmark-dev xvfb xdotool x11-utils time libxtst-dev libxdamage-dev openbox dbus-daemon at-spi2-core" ;;
     debian) echo "build-essential dpkg-dev debhelper" ;;
     package) echo "dpkg-dev debhelper git file desktop-file-utils appstream appstream-compose lintian locales-all autopkgtest" ;;
-    long)  echo "xvfb xdotool xclip openbox kwin-x11 breeze valgrind python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus dbus-daemon
+    long)  echo "xvfb xdotool xclip openbox kwin-x11 breeze valgrind python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus dbus-daemon orca speech-dispatcher
                  googletest qemu-user g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
                  g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-riscv64-linux-gnu" ;;
     *) echo "deps.sh: unknown group '$1'" >&2; exit 2 ;;
@@ -68,14 +68,14 @@ purpose_of() {
     bench) echo "for the benchmarks" ;;
     debian) echo "to build the Debian package" ;;
     package) echo "to build and check the Debian package" ;;
-    long) echo "for the long tests (window managers, valgrind, screen reader, cross compilers and qemu)" ;;
+    long) echo "for the long tests (window managers, valgrind, screen reader and its speech, cross compilers and qemu)" ;;
   esac
 }
 
 # The end-to-end tests run the program under these regional settings.
 locales_for() {
   case "$1" in
-    test|long) echo "ru_RU.UTF-8 en_US.UTF-8 de_DE.UTF-8" ;;
+    test|long) echo "ru_RU.UTF-8 en_US.UTF-8 de_DE.UTF-8 hu_HU.UTF-8 ko_KR.UTF-8 bg_BG.UTF-8" ;;
   esac
 }
 

@@ -2,6 +2,7 @@
 
 #include "unit1.h"
 
+#include "announcement.h"
 #include "bars.h"
 #include "biorhythm.h"
 #include "regional.h"
@@ -78,8 +79,13 @@ void TForm1::Button1Click(TObject*)
     const TBiorhythmResult Result = CalculateBiorhythms(Birth, Target);
 
     Label1->SetCaption(Result.DayCountText);
-    for (const TCycle Cycle : {cyPhysical, cyEmotional, cyIntellectual})
+    std::string Heard = Result.DayCountText;
+    for (const TCycle Cycle : {cyPhysical, cyEmotional, cyIntellectual}) {
         ComponentAt<TLabel>(TextLabels[Cycle])->SetCaption(Result.Cycles[Cycle].PercentText);
+        Heard += ". " + Result.Cycles[Cycle].PercentText;
+    }
+    // The results appear away from the focus, where a screen reader would not hear them.
+    Announce(this, QString::fromStdString(Heard));
 
     // The controls that SelectBarControls names, by their rows: the lit
     // segments, then the "0" mark.

@@ -33,9 +33,12 @@ TDateFieldFormat LocaleDateFieldFormat()
 {
     const QLocale Locale = QLocale::system();
     std::array<std::u32string, 12> MonthNames;
-    for (int Month = 1; Month <= 12; ++Month)
+    std::array<std::u32string, 12> LongMonthNames;
+    for (int Month = 1; Month <= 12; ++Month) {
         MonthNames[Month - 1] = Locale.monthName(Month, QLocale::ShortFormat).toStdU32String();
-    return DateFieldFormat(LocaleShortDatePattern(), MonthNames);
+        LongMonthNames[Month - 1] = Locale.monthName(Month, QLocale::LongFormat).toStdU32String();
+    }
+    return DateFieldFormat(LocaleShortDatePattern(), MonthNames, LongMonthNames);
 }
 
 TDateTime Today()

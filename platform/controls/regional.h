@@ -19,7 +19,7 @@ TFormatSettings LocaleFormatSettings();
 std::string LocaleShortDatePattern();
 
 // How a date field shows and edits its date: the short date pattern above
-// with the locale's abbreviated month names.
+// with the locale's abbreviated and full month names.
 TDateFieldFormat LocaleDateFieldFormat();
 
 // Today's local date at 00:00.

@@ -9,8 +9,11 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyleOptionComboBox>
@@ -44,6 +47,12 @@ QDate ConvertTyped(const std::string& Text, const TDateFieldFormat& Format)
     return Converted >= FirstDate && Converted <= LastDate ? Converted : QDate();
 }
 
+// Digits of any script are typed as the ASCII digit of their value.
+bool TypeInto(TDateField& Field, char32_t C)
+{
+    return Field.Character(QChar::isDigit(C) ? static_cast<char32_t>(U'0' + QChar::digitValue(C)) : C);
+}
+
 // The place in UTF-16 code units of a place in code points of Text.
 int Utf16Index(const std::u32string& Text, int CodePoints)
 {
@@ -53,19 +62,132 @@ int Utf16Index(const std::u32string& Text, int CodePoints)
     return Index;
 }
 
+// The field as a screen reader sees it: a spin button whose value is a
+// number that changes with each date, as Orca speaks a new value only when
+// that number differs from the last one it spoke (Qt's own gives every date
+// as 0), and whose text is the editor's, selection included (Qt gives the
+// editor of a spin box no interface of its own).
+class TPickerInterface : public QAccessibleWidget, public QAccessibleValueInterface, public QAccessibleTextInterface {
+public:
+    explicit TPickerInterface(TDateTimePicker* Picker)
+        : QAccessibleWidget(Picker, QAccessible::SpinBox)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType Type) override
+    {
+        if (Type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        if (Type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(Type);
+    }
+
+    // The editor is the field itself, not a part of it; the free text, while
+    // it is open, is the one child (a reader takes an object that its parent
+    // does not list for one already gone).
+    int childCount() const override { return FreeText() ? 1 : 0; }
+    QAccessibleInterface* child(int Index) const override
+    {
+        return Index == 0 && FreeText() ? QAccessible::queryAccessibleInterface(FreeText()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* Child) const override
+    {
+        return Child && FreeText() && Child->object() == FreeText() ? 0 : -1;
+    }
+
+    QString text(QAccessible::Text Kind) const override
+    {
+        return Kind == QAccessible::Value ? Picker()->lineEdit()->text() : QAccessibleWidget::text(Kind);
+    }
+
+    QVariant currentValue() const override { return static_cast<double>(Picker()->date().toJulianDay()); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return static_cast<double>(Picker()->maximumDate().toJulianDay()); }
+    QVariant minimumValue() const override { return static_cast<double>(Picker()->minimumDate().toJulianDay()); }
+    QVariant minimumStepSize() const override { return 1.0; }
+
+    // The text of the editor, read as one line; its one selection is the part selected.
+    void selection(int Index, int* Start, int* End) const override
+    {
+        const QLineEdit* Editor = Picker()->lineEdit();
+        const bool Has = Index == 0 && Editor->hasSelectedText();
+        *Start = Has ? Editor->selectionStart() : 0;
+        *End = Has ? Editor->selectionEnd() : 0;
+    }
+    int selectionCount() const override { return Picker()->lineEdit()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return Picker()->lineEdit()->cursorPosition(); }
+    void setCursorPosition(int) override {}
+    QString text(int Start, int End) const override { return Picker()->lineEdit()->text().mid(Start, End - Start); }
+    QString textBeforeOffset(int Offset, QAccessible::TextBoundaryType Type, int* Start, int* End) const override
+    {
+        return Type == QAccessible::CharBoundary ? Piece(Offset - 1, Start, End) : Piece(-1, Start, End);
+    }
+    QString textAfterOffset(int Offset, QAccessible::TextBoundaryType Type, int* Start, int* End) const override
+    {
+        return Type == QAccessible::CharBoundary ? Piece(Offset + 1, Start, End) : Piece(-1, Start, End);
+    }
+    QString textAtOffset(int Offset, QAccessible::TextBoundaryType Type, int* Start, int* End) const override
+    {
+        return Type == QAccessible::CharBoundary ? Piece(Offset, Start, End) : Whole(Start, End);
+    }
+    int characterCount() const override { return static_cast<int>(Picker()->lineEdit()->text().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* Start, int* End) const override
+    {
+        Whole(Start, End);
+        return {};
+    }
+
+private:
+    TDateTimePicker* Picker() const { return static_cast<TDateTimePicker*>(widget()); }
+    QLineEdit* FreeText() const
+    {
+        for (QLineEdit* Field : Picker()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+            if (Field != Picker()->lineEdit() && Field->isVisible())
+                return Field;
+        }
+        return nullptr;
+    }
+    // The character at Offset; nothing where there is none.
+    QString Piece(int Offset, int* Start, int* End) const
+    {
+        const QString Text = Picker()->lineEdit()->text();
+        if (Offset < 0 || Offset >= Text.size()) {
+            *Start = *End = -1;
+            return {};
+        }
+        *Start = Offset;
+        *End = Offset + 1;
+        return Text.mid(Offset, 1);
+    }
+    QString Whole(int* Start, int* End) const
+    {
+        const QString Text = Picker()->lineEdit()->text();
+        *Start = 0;
+        *End = static_cast<int>(Text.size());
+        return Text;
+    }
+};
+
+QAccessibleInterface* PickerInterface(const QString&, QObject* Object)
+{
+    auto* Picker = dynamic_cast<TDateTimePicker*>(Object);
+    return Picker ? new TPickerInterface(Picker) : nullptr;
+}
+
 }
 
 TDateTimePicker* TDateTimePicker::Create(QWidget* Parent)
 {
-    // Qt's line edit lays out its first, empty text in the application's
-    // font before it takes the picker's own. With the parent's font as the
-    // application's meanwhile, no font that the window never draws is loaded
-    // on the way to its first frame.
-    const QFont ApplicationFont = QGuiApplication::font();
-    QGuiApplication::setFont(Parent->font());
-    auto* Picker = new TDateTimePicker(Parent);
-    QGuiApplication::setFont(ApplicationFont);
-    return Picker;
+    static const bool Installed = (QAccessible::installFactory(PickerInterface), true);
+    static_cast<void>(Installed);
+    return new TDateTimePicker(Parent);
 }
 
 TDateTimePicker::TDateTimePicker(QWidget* Parent)
@@ -139,21 +261,35 @@ void TDateTimePicker::ShowField()
     QLineEdit* Editor = lineEdit();
     const std::u32string Text = FField.Text();
     const QString Shown = QString::fromStdU32String(Text);
-    const bool Changed = Editor->text() != Shown;
+    const bool Selected = hasFocus() && !FTextEntry;
+    const int Start = Selected ? Utf16Index(Text, FField.SelectionStart()) : 0;
+    const int End = Selected ? Utf16Index(Text, FField.SelectionStart() + FField.SelectionLength()) : 0;
     {
         const QSignalBlocker Blocker(Editor);
-        if (Changed)
+        if (Editor->text() != Shown)
             Editor->setText(Shown);
-        if (hasFocus() && !FTextEntry) {
-            const int Start = Utf16Index(Text, FField.SelectionStart());
-            Editor->setSelection(Start, Utf16Index(Text, FField.SelectionStart() + FField.SelectionLength()) - Start);
-        } else {
+        if (Selected)
+            Editor->setSelection(Start, End - Start);
+        else
             Editor->deselect();
-        }
     }
-    if (Changed && QAccessible::isActive()) {
+    // Qt may have written the text itself already (a date set, a step): the
+    // screen reader hears of what it last heard changing, and of the part
+    // selected, which the editor's own selection does not tell it.
+    if (!QAccessible::isActive())
+        return;
+    if (Shown != FAnnouncedText) {
+        FAnnouncedText = Shown;
         QAccessibleValueChangeEvent Value(this, Shown);
         QAccessible::updateAccessibility(&Value);
+    }
+    if (Selected && (Start != FAnnouncedSelection.first || End != FAnnouncedSelection.second)) {
+        FAnnouncedSelection = {Start, End};
+        QAccessibleTextSelectionEvent Selection(this, Start, End);
+        Selection.setCursorPosition(End);
+        QAccessible::updateAccessibility(&Selection);
+    } else if (!Selected) {
+        FAnnouncedSelection = {-1, -1};
     }
 }
 
@@ -192,33 +328,40 @@ bool TDateTimePicker::focusNextPrevChild(bool Next)
     return QWidget::focusNextPrevChild(Next);
 }
 
-bool TDateTimePicker::TypeCharacter(char32_t C)
-{
-    if (QChar::isDigit(C)) {
-        FField.Digit(QChar::digitValue(C));
-        return true;
-    }
-    if (FField.Format().IsSeparator(C))
-        return FField.Separator();
-    return QChar::isLetter(C) && FField.Letter(C);
-}
-
 // Characters typed, one by one; the first one that the field does not take
-// opens the free text, with the date typed so far in front of it.
+// opens the free text, with what was typed into the field in front of it.
 void TDateTimePicker::TypeText(const QString& Text)
 {
     const std::u32string Characters = Text.toStdU32String();
     for (std::size_t I = 0; I < Characters.size(); ++I) {
-        if (TypeCharacter(Characters[I])) {
-            FTyped = true;
+        if (TypeInto(FField, Characters[I]) || !FParseInput)
             continue;
-        }
-        if (FParseInput) {
-            const QString Rest = QString::fromStdU32String(Characters.substr(I));
-            OpenTextEntry(FTyped ? lineEdit()->text() + Rest : Rest, false);
-            return;
-        }
+        OpenTextEntry(QString::fromStdU32String(FField.Typed() + Characters.substr(I)), false);
+        return;
     }
+    ShowField();
+}
+
+// The target field opens the free text with what was pasted; the birth
+// field takes a whole date pasted as if it was typed, and anything else not.
+void TDateTimePicker::Paste(QClipboard::Mode Mode)
+{
+    const QString Text = QGuiApplication::clipboard()->text(Mode).trimmed();
+    if (Text.isEmpty())
+        return;
+    if (FParseInput) {
+        Commit();
+        OpenTextEntry(Text, false);
+        return;
+    }
+    TDateField Pasted(FField.Format(), FField.Held(), QDate::currentDate().year());
+    for (const char32_t C : Text.toStdU32String()) {
+        if (!TypeInto(Pasted, C))
+            return;
+    }
+    if (!Pasted.IsWhole())
+        return;
+    FField = Pasted;
     ShowField();
 }
 
@@ -240,6 +383,10 @@ void TDateTimePicker::keyPressEvent(QKeyEvent* Event)
     if (FParseInput && Event->key() == Qt::Key_F2 && Modifiers == Qt::NoModifier) {
         Commit();
         OpenTextEntry(lineEdit()->text(), true);
+        return;
+    }
+    if (Event->matches(QKeySequence::Paste)) {
+        Paste(QClipboard::Clipboard);
         return;
     }
     switch (Plain ? Event->key() : 0) {
@@ -305,7 +452,6 @@ void TDateTimePicker::focusInEvent(QFocusEvent* Event)
         ShowField();
         return;
     }
-    FTyped = false;
     // A year typed with two digits lies around the year of this entry.
     const int Part = FField.Selected();
     FField = TDateField(FField.Format(), FField.Held(), QDate::currentDate().year());
@@ -421,15 +567,17 @@ void TDateTimePicker::OpenTextEntry(const QString& Text, bool SelectAll)
     FTextEntry = new QLineEdit(this);
     FTextEntry->setFrame(false);
     FTextEntry->setGeometry(lineEdit()->geometry());
-    FTextEntry->setText(Text);
-    // A screen reader names the text field as it names the date field.
+    // A screen reader names the text field as it names the date field. It
+    // takes the focus before its text, so that the reader announces a text
+    // field rather than only a selection that moved.
     if (const QAccessibleInterface* Field = QAccessible::queryAccessibleInterface(this))
         FTextEntry->setAccessibleName(Field->text(QAccessible::Name));
-    if (SelectAll)
-        FTextEntry->selectAll();
     FTextEntry->installEventFilter(this);
     FTextEntry->show();
     FTextEntry->setFocus(Qt::OtherFocusReason);
+    FTextEntry->setText(Text);
+    if (SelectAll)
+        FTextEntry->selectAll();
 }
 
 // Four objects are watched, each by a function of its own; each says whether
@@ -438,8 +586,8 @@ bool TDateTimePicker::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (FCalendarWindow && Watched == FCalendarWindow)
         CalendarWindowEvent(Event);
-    else if (Watched == FCalendarView)
-        CalendarViewEvent(Event);
+    else if (Watched == FCalendarView && CalendarViewEvent(Event))
+        return true;
     else if (Watched == lineEdit() && EditorEvent(Event))
         return true;
     else if (FTextEntry && Watched == FTextEntry && TextEntryEvent(Event))
@@ -454,17 +602,46 @@ void TDateTimePicker::CalendarWindowEvent(QEvent* Event)
     if (Event->type() == QEvent::Show) {
         FDateBeforeCalendar = date();
         FCalendarCancelled = false;
+        FollowCalendarDay(true);
+    } else if (Event->type() == QEvent::Hide) {
+        FollowCalendarDay(false);
     } else if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->matches(QKeySequence::Cancel)) {
         FCalendarCancelled = true;
     }
 }
 
-void TDateTimePicker::CalendarViewEvent(QEvent* Event)
+// Qt's table tells a screen reader that its current day has the focus at
+// each change of the date, hidden or not: the closed calendar would be read
+// at each step of the field instead of the field. Its table follows the day
+// only while it is shown.
+void TDateTimePicker::FollowCalendarDay(bool Follow)
+{
+    if (!FCalendarView || !FCalendarView->selectionModel())
+        return;
+    QItemSelectionModel* Days = FCalendarView->selectionModel();
+    if (!Follow) {
+        QObject::disconnect(Days, nullptr, FCalendarView, nullptr);
+        return;
+    }
+    connect(Days, SIGNAL(currentChanged(QModelIndex, QModelIndex)), FCalendarView,
+            SLOT(currentChanged(QModelIndex, QModelIndex)), Qt::UniqueConnection);
+    connect(Days, SIGNAL(selectionChanged(QItemSelection, QItemSelection)), FCalendarView,
+            SLOT(selectionChanged(QItemSelection, QItemSelection)), Qt::UniqueConnection);
+}
+
+bool TDateTimePicker::CalendarViewEvent(QEvent* Event)
 {
     // A screen reader hears of the calendar table taking the focus only
     // after this; name the day it stands on once that is done.
     if (Event->type() == QEvent::FocusIn)
         QMetaObject::invokeMethod(this, [this] { ReportCalendarDay(); }, Qt::QueuedConnection);
+    // Qt would open a date editor of its own on a digit, with today's month
+    // and year in it; digits in the calendar choose nothing.
+    if (Event->type() == QEvent::KeyPress) {
+        const QString Text = static_cast<QKeyEvent*>(Event)->text();
+        return !Text.isEmpty() && Text.at(0).isDigit();
+    }
+    return false;
 }
 
 bool TDateTimePicker::EditorEvent(QEvent* Event)
@@ -473,10 +650,18 @@ bool TDateTimePicker::EditorEvent(QEvent* Event)
     // places a caret, drags a selection or opens its menu.
     switch (Event->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        if (static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton)
-            SelectPartAt(static_cast<QMouseEvent*>(Event)->position().toPoint());
+    case QEvent::MouseButtonDblClick: {
+        const auto* Mouse = static_cast<QMouseEvent*>(Event);
+        if (Mouse->button() == Qt::LeftButton)
+            SelectPartAt(Mouse->position().toPoint());
+        // The middle button pastes the text selected elsewhere, as in any field on X.
+        else if (Mouse->button() == Qt::MiddleButton && Event->type() == QEvent::MouseButtonPress
+                 && QGuiApplication::clipboard()->supportsSelection()) {
+            setFocus(Qt::MouseFocusReason);
+            Paste(QClipboard::Selection);
+        }
         return true;
+    }
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
     case QEvent::ContextMenu:

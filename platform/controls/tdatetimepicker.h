@@ -4,25 +4,29 @@
 // and a drop-down month calendar. Every change replaces only the date part.
 // The editing is TDateField's: this class draws its text with the selected
 // part and hands it the keys, clicks and the wheel; Qt's date editor keeps
-// only the frame, the drop-down calendar and the screen reader's view of the
-// field. Tab and Shift+Tab alone move to another control; F4 and Alt+Down
+// only the frame and the drop-down calendar. A screen reader sees the field
+// through an interface of its own (its value, its text and the part
+// selected). Tab and Shift+Tab alone move to another control; F4 and Alt+Down
 // drop the calendar down; the wheel steps a date only while its field has the
 // focus.
 // With ParseInput on, the date may also be typed as free text: F2, or a
 // character that the date field cannot take, opens a text field; Enter or
-// leaving it converts the text, Esc abandons it.
+// leaving it converts the text, Esc abandons it; a paste opens it too.
 
 #include "datefield.h"
 #include "datetime.h"
 
+#include <QClipboard>
 #include <QDateEdit>
+
+#include <utility>
 
 class QAbstractItemView;
 class QLineEdit;
 
 class TDateTimePicker : public QDateEdit {
 public:
-    // A picker made in Parent's font from its first layout on.
+    // A picker in Parent, in its font.
     static TDateTimePicker* Create(QWidget* Parent);
 
     // Eight border heights and the font's character cell.
@@ -35,7 +39,8 @@ public:
     void SetInitialValue(TDateTime Value);
 
     void SetParseInput(bool On) { FParseInput = On; }
-    bool IsTextEntryOpen() const { return FTextEntry != nullptr; }
+    // The editor that draws the field's text, as a screen reader reads it.
+    using QDateEdit::lineEdit;
 
     void stepBy(int Steps) override;
 
@@ -61,17 +66,17 @@ private:
     void ShowField();
     void Take(TCalendarDate Date);
     void Commit();
-    // Whether the field took the character; text not taken may open the free text.
-    bool TypeCharacter(char32_t C);
     void TypeText(const QString& Text);
+    void Paste(QClipboard::Mode Mode);
     void SelectPartAt(const QPoint& Position);
     QRect ArrowButton() const;
     void DropDown();
     void WatchCalendar();
     void ReportCalendarDay();
+    void FollowCalendarDay(bool Follow);
     // The watched objects' events; true where the event was taken.
     void CalendarWindowEvent(QEvent* Event);
-    void CalendarViewEvent(QEvent* Event);
+    bool CalendarViewEvent(QEvent* Event);
     bool EditorEvent(QEvent* Event);
     bool TextEntryEvent(QEvent* Event);
     void OpenTextEntry(const QString& Text, bool SelectAll);
@@ -81,8 +86,6 @@ private:
     TDateField FField;
     bool FParseInput = false;
     bool FShowing = false;
-    // Since the field took the focus, keys have gone into its parts.
-    bool FTyped = false;
     // The wheel's turn not yet a whole step.
     int FWheelTurn = 0;
     QDate FDateBeforeCalendar;
@@ -90,4 +93,7 @@ private:
     QWidget* FCalendarWindow = nullptr;
     QAbstractItemView* FCalendarView = nullptr;
     QLineEdit* FTextEntry = nullptr;
+    // What a screen reader last heard of the field's text and selection.
+    QString FAnnouncedText;
+    std::pair<int, int> FAnnouncedSelection{-1, -1};
 };

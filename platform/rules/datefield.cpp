@@ -154,6 +154,10 @@ bool TDateFieldFormat::IsSeparator(char32_t C) const
 {
     if (IsAsciiLetter(C) || IsAsciiDigit(C))
         return false;
+    // People write a date with whichever of these they are used to, as a
+    // browser's date input takes them.
+    if (IsBlank(C) || C == U'.' || C == U'/' || C == U'-' || C == U',')
+        return true;
     for (int I = 1; I <= 2; ++I) {
         for (const char32_t L : Literals[I]) {
             if (L == C || (IsBlank(L) && IsBlank(C)))
@@ -168,7 +172,8 @@ bool TDateFieldFormat::HasMonthNames() const
     return std::find(Widths.begin(), Widths.end(), 0) != Widths.end();
 }
 
-TDateFieldFormat DateFieldFormat(std::string_view Pattern, const std::array<std::u32string, 12>& MonthNames)
+TDateFieldFormat DateFieldFormat(std::string_view Pattern, const std::array<std::u32string, 12>& MonthNames,
+                                 const std::array<std::u32string, 12>& LongMonthNames)
 {
     // The pattern's characters without its quote marks; Plain outside quotes.
     struct TPiece {
@@ -182,6 +187,7 @@ TDateFieldFormat DateFieldFormat(std::string_view Pattern, const std::array<std:
     });
     TDateFieldFormat Format;
     Format.MonthNames = MonthNames;
+    Format.LongMonthNames = LongMonthNames;
     std::array<bool, 3> Seen{};
     int Count = 0;
     bool Readable = true;
@@ -213,6 +219,7 @@ TDateFieldFormat DateFieldFormat(std::string_view Pattern, const std::array<std:
     if (!Readable || Count != 3) {
         TDateFieldFormat Numeric = NumericFormat(Pattern);
         Numeric.MonthNames = MonthNames;
+        Numeric.LongMonthNames = LongMonthNames;
         return Numeric;
     }
     Format.Literals[3] = Literal;
@@ -311,11 +318,25 @@ void TDateField::Hold(TCalendarDate Date)
     FNameTyped.clear();
     FMovedOn = false;
     FFilled = false;
+    FSeparated = false;
+    FEndedPart = -1;
+    FEndedTyping.clear();
+    FTrailing = 0;
+    FTyped.clear();
 }
 
 bool TDateField::IsEditing() const
 {
     return !FTyping.empty() || std::any_of(FParts.begin(), FParts.end(), [](const TPart& P) { return P.Typed; });
+}
+
+bool TDateField::IsWhole() const
+{
+    for (int I = 0; I < 3; ++I) {
+        if (!FParts[I].Typed && (I != FSelected || FTyping.empty()))
+            return false;
+    }
+    return true;
 }
 
 // The digits typed into the selected part become its value; a year of one or
@@ -324,6 +345,8 @@ void TDateField::Finish()
 {
     if (FTyping.empty())
         return;
+    FEndedPart = FSelected;
+    FEndedTyping = FTyping;
     if (IsAsciiDigit(FTyping.front())) {
         const int Value = Number(FTyping);
         const int Digits = static_cast<int>(FTyping.size());
@@ -333,25 +356,51 @@ void TDateField::Finish()
     FTyping.clear();
 }
 
-void TDateField::MoveTo(int Part)
+// A part the user leaves shows a value it can hold: a day or month of 0 its
+// first, a year its range's nearest end. The day's month is settled on commit.
+void TDateField::Leave()
 {
     Finish();
+    TPart& Part = FParts[FSelected];
+    if (Part.Typed)
+        Part.Value = Kind(FSelected) == dpYear ? std::clamp(Part.Value, FirstYear, LastYear)
+                                                : std::clamp(Part.Value, 1, MaxValue(Kind(FSelected)));
+}
+
+void TDateField::MoveTo(int Part)
+{
+    Leave();
     FSelected = Part;
     FNameTyped.clear();
     FMovedOn = false;
     FFilled = false;
+    FSeparated = false;
+    FEndedPart = -1;
+    FTrailing = 0;
 }
 
 // On to the part after the selected one; false, and the last part filled, when there is none.
 bool TDateField::StartNext()
 {
-    Finish();
+    // The last part stays as typed until the user leaves it.
     if (FSelected == 2) {
+        Finish();
         FFilled = true;
         return false;
     }
+    Leave();
     ++FSelected;
     return true;
+}
+
+bool TDateField::Character(char32_t C)
+{
+    const bool Taken = IsAsciiDigit(C)      ? Digit(static_cast<int>(C - U'0'))
+                     : FFormat.IsSeparator(C) ? Separator(C)
+                                              : Letter(C);
+    if (Taken)
+        FTyped += C;
+    return Taken;
 }
 
 bool TDateField::Digit(int Value)
@@ -359,6 +408,8 @@ bool TDateField::Digit(int Value)
     if (FFilled || Value < 0 || Value > 9)
         return false;
     FNameTyped.clear();
+    FSeparated = false;
+    FEndedPart = -1;
     if (!FTyping.empty() && !IsAsciiDigit(FTyping.front()) && !StartNext())
         return false;
     const TDatePart Part = Kind(FSelected);
@@ -377,32 +428,65 @@ bool TDateField::Digit(int Value)
     return true;
 }
 
-bool TDateField::Separator()
+bool TDateField::Separator(char32_t C)
 {
-    if (FFilled)
-        return false;
     FNameTyped.clear();
+    if (FFilled) {
+        // Past the date only the pattern's own text after it, or the one
+        // separator that confirms the end, is the field's.
+        const bool Taken = TrailingText(C) || FMovedOn || FSeparated;
+        FMovedOn = false;
+        FSeparated = FSeparated || Taken;
+        return Taken;
+    }
+    if (FSeparated)
+        return true;
     if (!FTyping.empty()) {
-        StartNext();
+        if (!StartNext())
+            TrailingText(C);
     } else if (FMovedOn) {
         FMovedOn = false;
     } else if (FSelected < 2) {
         ++FSelected;
     }
+    FSeparated = true;
     return true;
+}
+
+// The next characters of the text after the last part; a blank of the
+// pattern may be left out.
+bool TDateField::TrailingText(char32_t C)
+{
+    const std::u32string& Text = FFormat.Literals[3];
+    for (std::size_t I = FTrailing; I < Text.size(); ++I) {
+        if (Fold(Text[I]) == Fold(C) || (IsBlank(Text[I]) && IsBlank(C))) {
+            FTrailing = I + 1;
+            return true;
+        }
+        if (!IsBlank(Text[I]))
+            return false;
+    }
+    return false;
 }
 
 bool TDateField::Letter(char32_t C)
 {
-    // The rest of a name that has already chosen its month.
+    // The rest of a name that has already chosen its month, short or long.
     if (FMovedOn && !FNameTyped.empty()) {
         const std::u32string Longer = FNameTyped + Fold(C);
-        if (Folded(FFormat.MonthNames[FNameMonth - 1]).starts_with(Longer)) {
+        if (Folded(FFormat.MonthNames[FNameMonth - 1]).starts_with(Longer)
+            || Folded(FFormat.LongMonthNames[FNameMonth - 1]).starts_with(Longer)) {
             FNameTyped = Longer;
             return true;
         }
     }
-    if (FFormat.Widths[FSelected] != 0 || FFilled)
+    if (FFilled) {
+        const bool Taken = TrailingText(C);
+        if (Taken)
+            FMovedOn = FSeparated = false;
+        return Taken;
+    }
+    if (FFormat.Widths[FSelected] != 0)
         return false;
     const auto Matches = [this](const std::u32string& Prefix) {
         std::array<int, 12> Found{};
@@ -422,6 +506,8 @@ bool TDateField::Letter(char32_t C)
     }
     if (Count == 0)
         return false;
+    FSeparated = false;
+    FEndedPart = -1;
     FTyping = Prefix;
     FParts[FSelected] = {true, Found[0]};
     FMovedOn = false;
@@ -466,8 +552,23 @@ void TDateField::Select(int Part)
 
 void TDateField::Backspace()
 {
+    // What was typed loses its last digit or letter, and the separators after it.
+    while (!FTyped.empty() && FFormat.IsSeparator(FTyped.back()))
+        FTyped.pop_back();
+    if (!FTyped.empty())
+        FTyped.pop_back();
     if (!FTyping.empty() && IsAsciiDigit(FTyping.front())) {
         FTyping.pop_back();
+        return;
+    }
+    // Right after a part moved on: back into it, its last digit taken back.
+    if (FEndedPart >= 0 && IsAsciiDigit(FEndedTyping.front())) {
+        const int Part = FEndedPart;
+        std::u32string Typing = FEndedTyping;
+        Typing.pop_back();
+        MoveTo(Part);
+        FParts[Part] = {};
+        FTyping = Typing;
         return;
     }
     Delete();
@@ -480,6 +581,9 @@ void TDateField::Delete()
     FParts[FSelected] = {};
     FMovedOn = false;
     FFilled = false;
+    FSeparated = false;
+    FEndedPart = -1;
+    FTrailing = 0;
 }
 
 TCalendarDate TDateField::Step(int Delta)

@@ -23,11 +23,15 @@ struct TDateFieldFormat {
     std::array<std::u32string, 4> Literals{U"", U".", U".", U""};
     // The abbreviated month names, January first; used where a width is 0.
     std::array<std::u32string, 12> MonthNames;
+    // The full names: letters typed on past a month chosen by its beginning
+    // may go on spelling either.
+    std::array<std::u32string, 12> LongMonthNames;
 
     // The pattern in Qt's notation that shows the same text ("dd.MM.yyyy").
     std::string Pattern() const;
-    // Whether the character typed moves on from a part: one of the pattern's
-    // own characters that is no letter or digit.
+    // Whether the character typed moves on from a part: any of . / - , and
+    // the blanks, whatever the locale writes, or another character of the
+    // pattern's own between its parts that is no letter or digit.
     bool IsSeparator(char32_t C) const;
     bool HasMonthNames() const;
 };
@@ -36,7 +40,8 @@ struct TDateFieldFormat {
 // with four digits. A pattern that does not show each of day, month and year
 // once as numbers or a month name (a weekday, an era) gives the numeric
 // pattern of the same order and separator instead.
-TDateFieldFormat DateFieldFormat(std::string_view Pattern, const std::array<std::u32string, 12>& MonthNames);
+TDateFieldFormat DateFieldFormat(std::string_view Pattern, const std::array<std::u32string, 12>& MonthNames,
+                                 const std::array<std::u32string, 12>& LongMonthNames = {});
 
 // Text typed as free text with the field's own month names replaced by their
 // numbers ("22 Dec 2026" -> "22 12 2026"), so the regional conversion, which
@@ -62,20 +67,28 @@ public:
     void Hold(TCalendarDate Date);
     // Whether something typed has not been committed yet.
     bool IsEditing() const;
+    // Whether every part has been typed into since the field last held a date.
+    bool IsWhole() const;
 
-    // Characters typed; each returns whether the field took it, so that text
-    // not taken can go on elsewhere (as free text).
+    // A character typed; returns whether the field took it, so that text not
+    // taken can go on elsewhere (as free text).
     // A digit fills the selected part, which moves on once it is full or no
     // further digit could extend it (4 in a day, 2 in a month); a digit that
     // cannot extend the number typed so far begins the next part. Once the
     // last part is filled, digits are not taken until a part is selected again.
-    bool Digit(int Value);
-    // The separator ends the part being typed and moves on; just after a part
-    // moved on by itself it only confirms that move. It never leaves the field.
-    bool Separator();
-    // A letter in a month shown by name: the months are chosen by their name's
-    // beginning, and a beginning that names one month only moves on.
-    bool Letter(char32_t C);
+    // A separator (IsSeparator) ends the part being typed and moves on; just
+    // after a part moved on by itself it only confirms that move, and a run
+    // of separators counts once, as the pattern's ". " does. It never leaves
+    // the field.
+    // Letters choose a month shown by name by its beginning, and a beginning
+    // that names one month only moves on; more letters of that month's name
+    // are taken.
+    // After the last part, the text that the pattern shows after it (" г.")
+    // is taken, as is a separator that only confirms the end.
+    bool Character(char32_t C);
+    // The characters taken since the field last held a date, less those
+    // taken back: what the user typed, for free text that goes on from it.
+    const std::u32string& Typed() const { return FTyped; }
     void Left();
     // Right just after a part moved on by itself only confirms that move.
     void Right();
@@ -83,9 +96,9 @@ public:
     void End();
     // A click on a part (or Tab into the field): the part is selected, digits replace it.
     void Select(int Part);
-    // Backspace takes back the last digit being typed into the selected part;
-    // Delete, or Backspace when no digit is being typed there, shows the
-    // part's held value again.
+    // Backspace takes back the last digit being typed into the selected part,
+    // or, right after a part moved on, that part's last digit; Delete, or
+    // Backspace when neither is there, shows the part's held value again.
     void Backspace();
     void Delete();
     // Up (+1), Down (-1) and the wheel: the date shown is committed, then its
@@ -107,7 +120,12 @@ private:
     TDatePart Kind(int Part) const { return FFormat.Parts[Part]; }
     int ShownValue(int Part) const;
     std::u32string PartText(int Part) const;
+    bool Digit(int Value);
+    bool Separator(char32_t C);
+    bool Letter(char32_t C);
+    bool TrailingText(char32_t C);
     void Finish();
+    void Leave();
     void MoveTo(int Part);
     bool StartNext();
 
@@ -125,4 +143,13 @@ private:
     int FNameMonth = 0;
     // The last part is filled: digits typed on past the date are not for it.
     bool FFilled = false;
+    // The last key was a separator: more of them are the same separator.
+    bool FSeparated = false;
+    // The part that the last key ended and what was typed into it, while
+    // nothing is typed into the next one: Backspace goes back into it.
+    int FEndedPart = -1;
+    std::u32string FEndedTyping;
+    // How much of the text after the last part has been typed.
+    std::size_t FTrailing = 0;
+    std::u32string FTyped;
 };

@@ -71,8 +71,8 @@ def start_xvfb():
     return server, ":" + number.decode().strip()
 
 
-def run_in_private_session(rest):
-    """Runs this script again under a private X server and session bus."""
+def run_in_private_session(script, program, rest):
+    """Runs script again under a private X server, session bus and home."""
     with tempfile.TemporaryDirectory(prefix="a11y-") as home:
         runtime = os.path.join(home, "runtime")
         os.mkdir(runtime, 0o700)
@@ -83,6 +83,7 @@ def run_in_private_session(rest):
                 "HOME": home,
                 "XDG_RUNTIME_DIR": runtime,
                 "XDG_CONFIG_HOME": os.path.join(home, "config"),
+                "XDG_DATA_HOME": os.path.join(home, "data"),
                 "XDG_CACHE_HOME": os.path.join(home, "cache"),
                 "DISPLAY": display,
                 # The bus launcher asks GSettings whether accessibility is on; keep dconf out.
@@ -91,8 +92,8 @@ def run_in_private_session(rest):
             }
             if "TZ" in os.environ:
                 env["TZ"] = os.environ["TZ"]
-            command = ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), "--inside-session",
-                       "--program", args.program] + rest
+            command = ["dbus-run-session", "--", sys.executable, os.path.abspath(script), "--inside-session",
+                       "--program", program] + rest
             return subprocess.run(command, env=env, check=False).returncode
         finally:
             server.terminate()
@@ -679,20 +680,29 @@ class RegionalSettings(unittest.TestCase):
                     self.assertEqual(len(field) - 2, 10, "the number is not right-aligned in 10 characters: " + text)
 
 
-def main():
-    global args
+def arguments():
+    """The script's own arguments, and those left for unittest."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--inside-session", action="store_true")
-    args, rest = parser.parse_known_args()
+    return parser.parse_known_args()
+
+
+def run_tests(rest):
+    program = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2)
+    return 0 if program.result.wasSuccessful() else 1
+
+
+def main():
+    global args
+    args, rest = arguments()
     if not args.inside_session:
-        return run_in_private_session(rest)
+        return run_in_private_session(__file__, args.program, rest)
     enable_accessibility()
     # pyatspi still calls the older names of libatspi's interface getters.
     warnings.filterwarnings("ignore", message=r"Atspi\.Accessible\.get_\w+_iface is deprecated")
     import pyatspi  # noqa: F401  (after the switch: it connects to the accessibility bus)
-    program = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2)
-    return 0 if program.result.wasSuccessful() else 1
+    return run_tests(rest)
 
 
 if __name__ == "__main__":

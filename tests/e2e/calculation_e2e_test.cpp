@@ -55,10 +55,11 @@ void expectTexts(const e2e::Image& screen, const KnownResult& known, char separa
     }
 }
 
-// The clipboard holding text, kept by xclip as by a program it was copied from.
+// The clipboard (or the selection that the middle button pastes, "primary")
+// holding text, kept by xclip as by a program it was copied from.
 class Clipboard {
 public:
-    Clipboard(const std::string& display, const std::string& text)
+    Clipboard(const std::string& display, const std::string& text, const std::string& selection = "clipboard")
     {
         const std::filesystem::path file = m_directory.path() / "text";
         std::ofstream(file, std::ios::binary) << text;
@@ -66,7 +67,7 @@ public:
         if (!xclip)
             throw std::runtime_error("xclip is not on PATH: install the Debian package xclip");
         m_xclip.emplace(*xclip, std::vector<std::string>{"DISPLAY=" + display, e2e::pathVariable()},
-                        std::vector<std::string>{"-quiet", "-selection", "clipboard", "-i", file.string()});
+                        std::vector<std::string>{"-quiet", "-selection", selection, "-i", file.string()});
         const auto deadline = std::chrono::steady_clock::now() + 5s;
         while (m_xclip->output().find("Waiting for selection requests") == std::string::npos) {
             if (std::chrono::steady_clock::now() > deadline || m_xclip->waitForExit(0ms))
@@ -356,6 +357,25 @@ TEST_P(Calculation, ErrorBoxForAPastedLongWordShowsItsEllipsisAndItsEnd)
     connection.focus(box);
     run().pressKeys({"Return"});
     EXPECT_TRUE(connection.waitForWindowGone(box, 5s)) << "the error box stayed open after Enter";
+}
+
+// A date pasted into the target field opens its free text with it, by
+// Ctrl+V as by the middle button; Enter takes it.
+TEST_P(Calculation, DatesPastedIntoTheTargetAreCalculated)
+{
+    run().focus();
+    {
+        const Clipboard clipboard(run().display(), typedDate(GetParam(), kAtStart.target));
+        run().clickAt(oracle::kTargetDateText);
+        run().pressKeys({"ctrl+v", "Return"});
+        ASSERT_TRUE(calculate());
+        expectResult(run().screenshot(), run().background(), kAtStart);
+    }
+    const Clipboard selection(run().display(), typedDate(GetParam(), kOneWeek.target), "primary");
+    run().clickAt(oracle::kTargetDateText.x, oracle::kTargetDateText.y, 2);
+    run().pressKeys({"Return"});
+    ASSERT_TRUE(calculate());
+    expectResult(run().screenshot(), run().background(), kOneWeek);
 }
 
 TEST_P(Calculation, EnterOnAPickerCalculatesNothing)

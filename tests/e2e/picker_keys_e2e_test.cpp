@@ -96,6 +96,26 @@ const KeyRow kRows[] = {
     {"en_US.UTF-8", Control::target, "4/21/2008 10:00 PM", {"Return"}, kBirthAtStart, {2008, 4, 21}, 0,
      Control::target},
     {"en_US.UTF-8", Control::target, "", {"F4", "Right", "Return"}, kBirthAtStart, kToday, 1, Control::target},
+    // A separator of two characters (". ") counts once; the pattern's text
+    // after the date is the field's, never the start of free text.
+    {"hu_HU.UTF-8", Control::birth, "1990. 04. 21.", {}, {1990, 4, 21}, kToday, 0, Control::birth},
+    {"hu_HU.UTF-8", Control::target, "2008.04.21.", {"Tab"}, kBirthAtStart, {2008, 4, 21}, 0, Control::calculate},
+    {"ko_KR.UTF-8", Control::birth, "2003. 2. 1", {"Tab"}, {2003, 2, 1}, kToday, 0, Control::target},
+    {"ko_KR.UTF-8", Control::target, "2008. 4. 21.", {"Return"}, kBirthAtStart, {2008, 4, 21}, 0, Control::target},
+    {"bg_BG.UTF-8", Control::target, "21.04.1990 г.", {"Tab"}, kBirthAtStart, {1990, 4, 21}, 0, Control::calculate},
+    {"bg_BG.UTF-8", Control::birth, "1/2/2003", {"Tab"}, {2003, 2, 1}, kToday, 0, Control::target},
+    // Whichever of . / - and the blank a user writes ends a part.
+    {"ru_RU.UTF-8", Control::birth, "1/2/2003", {}, {2003, 2, 1}, kToday, 0, Control::birth},
+    {"ru_RU.UTF-8", Control::target, "21 04 1990", {"Return"}, kBirthAtStart, {1990, 4, 21}, 0, Control::target},
+    {"en_US.UTF-8", Control::birth, "2.1.2003", {"Tab"}, {2003, 2, 1}, kToday, 0, Control::target},
+    {"C.UTF-8", Control::birth, "1.2.2003", {"Tab"}, {2003, 2, 1}, kToday, 0, Control::target},
+    {"C.UTF-8", Control::birth, "1-2-2003", {"Tab"}, {2003, 2, 1}, kToday, 0, Control::target},
+    // The month's whole name.
+    {"C.UTF-8", Control::target, "21 April 2008", {"Return"}, kBirthAtStart, {2008, 4, 21}, 0, Control::target},
+    // Backspace right after the day moved on takes back its last digit.
+    {"ru_RU.UTF-8", Control::birth, "21", {"BackSpace", "BackSpace", "3"}, {1982, 1, 3}, kToday, 0, Control::birth},
+    // A digit with the calendar open chooses nothing: Enter takes the day it stands on.
+    {"ru_RU.UTF-8", Control::birth, "", {"F4", "5", "Return"}, kBirthAtStart, kToday, 0, Control::birth},
 };
 
 // What a run shows of one control, sampled for a while: a focused date field
@@ -309,6 +329,17 @@ const PartKeysRow kPartKeysRows[] = {
       {"1", "21.[01].1982"}, {"0", "21.[0].1982"}, {"BackSpace", "21.[01].1982"}, {"Up", "21.[02].1982"},
       {"Delete", "21.[02].1982"}, {"Tab", "21.02.1982"}},
      {1982, 2, 21}},
+    // A separator of two characters counts once, typed whole or in part.
+    {"hu_HU.UTF-8", {1982, 1, 16}, "[1982]. 01. 16.",
+     {{"2", "[2]. 01. 16."}, {"0", "[20]. 01. 16."}, {"0", "[200]. 01. 16."}, {"8", "2008. [01]. 16."},
+      {".", "2008. [01]. 16."}, {" ", "2008. [01]. 16."}, {"4", "2008. 04. [16]."}, {".", "2008. 04. [16]."},
+      {"2", "2008. 04. [2]."}, {"1", "2008. 04. [21]."}, {".", "2008. 04. [21]."}, {"Tab", "2008. 04. 21."}},
+     {2008, 4, 21}},
+    // A month left at "0" shows the first it can hold.
+    {"ru_RU.UTF-8", {1982, 1, 16}, "[16].01.1982",
+     {{"2", "[2].01.1982"}, {"1", "21.[01].1982"}, {"0", "21.[0].1982"}, {"End", "21.01.[1982]"},
+      {"1", "21.01.[1]"}, {"9", "21.01.[19]"}, {"9", "21.01.[199]"}, {"9", "21.01.[1999]"}, {"Tab", "21.01.1999"}},
+     {1999, 1, 21}},
     // Digits choose a month shown by name; the free text then takes the field's own text.
     {"C.UTF-8", {1982, 1, 16}, "[16] Jan 1982",
      {{"2", "[2] Jan 1982"}, {"1", "21 [Jan] 1982"}, {" ", "21 [Jan] 1982"}, {"4", "21 Apr [1982]"},

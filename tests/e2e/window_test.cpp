@@ -47,8 +47,10 @@ testing::AssertionResult toolsAndLocaleReady(const std::string& locale)
 std::string typedDate(const std::string& locale, TCalendarDate date)
 {
     char text[16];
-    if (locale.starts_with("ru_RU") || locale.starts_with("de_DE"))
+    if (locale.starts_with("ru_RU") || locale.starts_with("de_DE") || locale.starts_with("bg_BG"))
         std::snprintf(text, sizeof text, "%02d.%02d.%04d", date.Day, date.Month, date.Year);
+    else if (locale.starts_with("hu_HU") || locale.starts_with("ko_KR"))
+        std::snprintf(text, sizeof text, "%04d.%02d.%02d", date.Year, date.Month, date.Day);
     else if (locale.starts_with("en_US"))
         std::snprintf(text, sizeof text, "%d/%d/%04d", date.Month, date.Day, date.Year);
     else

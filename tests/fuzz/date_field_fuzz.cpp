@@ -42,16 +42,17 @@ void RequireSelectionOnText(const TDateField& Field)
 // One key: the low bits choose what, digits and letters standing for themselves.
 void Press(TDateField& Field, std::uint8_t Key)
 {
-    if (Key >= '0' && Key <= '9') {
-        Field.Digit(Key - '0');
-        return;
-    }
-    if ((Key >= 'a' && Key <= 'z') || (Key >= 'A' && Key <= 'Z')) {
-        Field.Letter(Key);
+    if ((Key >= '0' && Key <= '9') || (Key >= 'a' && Key <= 'z') || (Key >= 'A' && Key <= 'Z')) {
+        Field.Character(Key);
         return;
     }
     switch (Key % 12) {
-    case 0: Field.Separator(); break;
+    case 0: {
+        // A separator, or a character of the pattern's own text.
+        const std::u32string Typed = U". /-," + Field.Format().Literals[1] + Field.Format().Literals[3];
+        Field.Character(Typed[Key / 12 % Typed.size()]);
+        break;
+    }
     case 1: Field.Left(); break;
     case 2: Field.Right(); break;
     case 3: Field.Home(); break;

@@ -1,4 +1,5 @@
 #include "datefield.h"
+#include "utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +15,38 @@ constexpr int ThisYear = 2026;
 const std::array<std::u32string, 12> EnglishMonths{U"Jan", U"Feb", U"Mar", U"Apr", U"May", U"Jun",
                                                    U"Jul", U"Aug", U"Sep", U"Oct", U"Nov", U"Dec"};
 
+const std::array<std::u32string, 12> EnglishLongMonths{U"January", U"February", U"March",     U"April",
+                                                       U"May",     U"June",     U"July",      U"August",
+                                                       U"September", U"October", U"November", U"December"};
+
 // The short date patterns of the regional settings the tests run under
-// (Russian and German, American, C) and a year-first one.
+// (Russian and German, American, C, Hungarian, Korean, Bulgarian) and a
+// year-first one: separators of one character and of two (". "), text after
+// the last part ("." and " г.").
 const TDateFieldFormat Russian = DateFieldFormat("dd.MM.yyyy", EnglishMonths);
 const TDateFieldFormat American = DateFieldFormat("M/d/yyyy", EnglishMonths);
-const TDateFieldFormat CLocale = DateFieldFormat("dd MMM yyyy", EnglishMonths);
+const TDateFieldFormat CLocale = DateFieldFormat("dd MMM yyyy", EnglishMonths, EnglishLongMonths);
 const TDateFieldFormat YearFirst = DateFieldFormat("yyyy-MM-dd", EnglishMonths);
+const TDateFieldFormat Hungarian = DateFieldFormat("yyyy. MM. dd.", EnglishMonths);
+const TDateFieldFormat Korean = DateFieldFormat("yyyy. M. d.", EnglishMonths);
+const TDateFieldFormat Bulgarian = DateFieldFormat("d.MM.yyyy '\xD0\xB3'.", EnglishMonths);
 
 std::string Utf8(std::u32string_view Text)
 {
     std::string Result;
     for (const char32_t C : Text)
-        Result += C < 0x80 ? std::string(1, static_cast<char>(C)) : "?";
+        AppendUtf8(Result, C);
+    return Result;
+}
+
+std::u32string CodePoints(std::string_view Text)
+{
+    std::u32string Result;
+    for (std::size_t Pos = 0; Pos < Text.size();) {
+        const TCodePoint C = DecodeUtf8At(Text, Pos);
+        Result += C.Value;
+        Pos += C.Length == 0 ? 1 : C.Length;
+    }
     return Result;
 }
 
@@ -36,12 +57,13 @@ std::string Show(TCalendarDate Date)
     return Text;
 }
 
-// Keys as a user types them: digits, letters and the pattern's separators as
+// Keys as a user types them (UTF-8): digits, letters and separators as
 // themselves, and < > ^ _ [ ] # ~ for Left, Right, Up, Down, Home, End,
-// Backspace and Delete.
-void Type(TDateField& Field, std::string_view Keys)
+// Backspace and Delete. Whether the field took every character typed.
+bool Type(TDateField& Field, std::string_view Keys)
 {
-    for (const char Key : Keys) {
+    bool AllTaken = true;
+    for (const char32_t Key : CodePoints(Keys)) {
         switch (Key) {
         case '<': Field.Left(); break;
         case '>': Field.Right(); break;
@@ -51,15 +73,10 @@ void Type(TDateField& Field, std::string_view Keys)
         case ']': Field.End(); break;
         case '#': Field.Backspace(); break;
         case '~': Field.Delete(); break;
-        default:
-            if (Key >= '0' && Key <= '9')
-                Field.Digit(Key - '0');
-            else if ((Key >= 'a' && Key <= 'z') || (Key >= 'A' && Key <= 'Z'))
-                Field.Letter(static_cast<char32_t>(Key));
-            else
-                Field.Separator();
+        default: AllTaken = Field.Character(Key) && AllTaken;
         }
     }
+    return AllTaken;
 }
 
 // The text shown with the selected part in brackets: "16.[01].1982".
@@ -86,6 +103,12 @@ std::string Written(const TDateFieldFormat& Format, TCalendarDate Date)
         return Pad(Date.Day, 2) + " " + Utf8(EnglishMonths[Date.Month - 1]) + " " + Pad(Date.Year, 4);
     if (&Format == &YearFirst)
         return Pad(Date.Year, 4) + "-" + Pad(Date.Month, 2) + "-" + Pad(Date.Day, 2);
+    if (&Format == &Hungarian)
+        return Pad(Date.Year, 4) + ". " + Pad(Date.Month, 2) + ". " + Pad(Date.Day, 2) + ".";
+    if (&Format == &Korean)
+        return Pad(Date.Year, 4) + ". " + std::to_string(Date.Month) + ". " + std::to_string(Date.Day) + ".";
+    if (&Format == &Bulgarian)
+        return std::to_string(Date.Day) + "." + Pad(Date.Month, 2) + "." + Pad(Date.Year, 4) + " \xD0\xB3.";
     return Pad(Date.Day, 2) + "." + Pad(Date.Month, 2) + "." + Pad(Date.Year, 4);
 }
 
@@ -104,8 +127,10 @@ struct TFormatCase {
     const TDateFieldFormat* Format;
 };
 
-const TFormatCase Formats[] = {
-    {"dd.MM.yyyy", &Russian}, {"M/d/yyyy", &American}, {"dd MMM yyyy", &CLocale}, {"yyyy-MM-dd", &YearFirst}};
+const TFormatCase Formats[] = {{"dd.MM.yyyy", &Russian},     {"M/d/yyyy", &American},
+                               {"dd MMM yyyy", &CLocale},    {"yyyy-MM-dd", &YearFirst},
+                               {"yyyy. MM. dd.", &Hungarian}, {"yyyy. M. d.", &Korean},
+                               {"d.MM.yyyy 'г'.", &Bulgarian}};
 
 // Held dates at the clamps of a part-by-part check: the 31st, a leap day, a
 // 30-day month, the ends of the range.
@@ -131,10 +156,11 @@ TEST(DateField, EveryDateTypedInFullIsKeptWhateverTheFieldHeld)
                 // As written, with separators, and as digits alone.
                 for (const std::string& Keys : {Written(*F.Format, Date), Digits(*F.Format, Date)}) {
                     TDateField Field(*F.Format, Held, ThisYear);
-                    Type(Field, Keys);
+                    // Every key is the field's, the pattern's text after the date too.
+                    const bool AllTaken = Type(Field, Keys);
                     const std::string WhileTyped = Utf8(Field.Text());
                     const TCalendarDate Committed = Field.Commit();
-                    if (Committed == Date && WhileTyped == Written(*F.Format, Date))
+                    if (AllTaken && Committed == Date && WhileTyped == Written(*F.Format, Date))
                         continue;
                     if (++Failures <= 3)
                         ADD_FAILURE() << F.Name << " over " << Show(Held) << ": \"" << Keys << "\" shows \""
@@ -171,7 +197,7 @@ TEST(DateField, PartsMoveOnWhenFullOrWhenNoDigitCouldExtendThem)
         {&Russian, "29.02.24.", "29.02.[2024]"},    // two digits: within 50 years of this one
         {&Russian, "29.02.75.", "29.02.[2075]"},
         {&Russian, "29.02.76.", "29.02.[1976]"},
-        {&Russian, "....", "16.01.[1982]"},         // separators never leave the field
+        {&Russian, "....", "16.[01].1982"},         // never leaving the field; a run of them counts once
         {&American, "2", "2/[16]/1982"},            // no month begins with 2 and goes on
         {&American, "2/2", "2/[2]/1982"},
         {&American, "2/29/", "2/29/[1982]"},
@@ -186,6 +212,73 @@ TEST(DateField, PartsMoveOnWhenFullOrWhenNoDigitCouldExtendThem)
         TDateField Field(*C.Format, {1982, 1, 16}, ThisYear);
         Type(Field, C.Keys);
         EXPECT_EQ(Shown(Field), C.Shown) << C.Format->Pattern() << " \"" << C.Keys << "\"";
+    }
+}
+
+TEST(DateField, AnyCommonSeparatorEndsAPartInEveryPattern)
+{
+    // 1 February 2003 with one-digit day and month, in each pattern's order,
+    // separated by each of the separators people write.
+    for (const TFormatCase& F : Formats) {
+        for (const char Separator : {'.', '/', '-', ',', ' '}) {
+            std::string Keys;
+            for (const TDatePart Part : F.Format->Parts) {
+                if (!Keys.empty())
+                    Keys += Separator;
+                Keys += Part == dpDay ? "1" : Part == dpMonth ? "2" : "2003";
+            }
+            TDateField Field(*F.Format, {1982, 1, 16}, ThisYear);
+            EXPECT_TRUE(Type(Field, Keys)) << F.Name << " \"" << Keys << '"';
+            EXPECT_EQ(Show(Field.Commit()), "2003-02-01") << F.Name << " \"" << Keys << '"';
+            EXPECT_EQ(Utf8(Field.Text()), Written(*F.Format, {2003, 2, 1})) << F.Name << " \"" << Keys << '"';
+        }
+    }
+}
+
+TEST(DateField, ThePatternsOwnTextIsTakenAndWhatWasTypedKept)
+{
+    struct TCase {
+        const TDateFieldFormat* Format;
+        std::string_view Keys;
+        bool AllTaken;
+        const char* Shown;
+        const char* Typed;      // what free text would go on from
+        const char* Committed;
+    };
+    const TCase Cases[] = {
+        // A separator of two characters counts once, typed whole or in part.
+        {&Hungarian, "1990. 04. 21.", true, "1990. 04. [21].", "1990. 04. 21.", "1990-04-21"},
+        {&Hungarian, "1990.04.21.", true, "1990. 04. [21].", "1990.04.21.", "1990-04-21"},
+        {&Korean, "2003. 2. 1", true, "2003. 2. [1].", "2003. 2. 1", "2003-02-01"},
+        {&Korean, "2008. 4. 21.", true, "2008. 4. [21].", "2008. 4. 21.", "2008-04-21"},
+        // The text after the date, with or without its blank.
+        {&Bulgarian, "21.04.1990 \xD0\xB3.", true, "21.04.[1990] \xD0\xB3.", "21.04.1990 \xD0\xB3.", "1990-04-21"},
+        {&Bulgarian, "21.04.1990\xD0\xB3.", true, "21.04.[1990] \xD0\xB3.", "21.04.1990\xD0\xB3.", "1990-04-21"},
+        {&Bulgarian, "21.04.1990 x", false, "21.04.[1990] \xD0\xB3.", "21.04.1990 ", "1990-04-21"},
+        // One separator confirms the end; digits past the full date are not the field's.
+        {&Russian, "21.04.2008.", true, "21.04.[2008]", "21.04.2008.", "2008-04-21"},
+        {&Russian, "21.04.2008 10", false, "21.04.[2008]", "21.04.2008 ", "2008-04-21"},
+        // Letters that go on spelling the chosen month, short name or long.
+        {&CLocale, "21 April 2008", true, "21 Apr [2008]", "21 April 2008", "2008-04-21"},
+        {&CLocale, "21 march 2008", true, "21 Mar [2008]", "21 march 2008", "2008-03-21"},
+        {&CLocale, "21 Aprx", false, "21 Apr [1982]", "21 Apr", "1982-04-21"},
+        {&Russian, "21 04 1990", true, "21.04.[1990]", "21 04 1990", "1990-04-21"},
+        // Free text going on from a letter holds what was typed, never the held year.
+        {&Russian, "21.04x", false, "21.04.[1982]", "21.04", "1982-04-21"},
+        {&Russian, "21.04#", true, "21.[0].1982", "21.0", "1982-01-21"},
+        // A part left shows a value it can hold: never "00", nor a year below 100.
+        {&Russian, "21.0]1999", true, "21.01.[1999]", "21.01999", "1999-01-21"},
+        {&Russian, "]003<", true, "16.[01].0100", "003", "0100-01-16"},
+        {&Russian, "0.0.", true, "01.01.[1982]", "0.0.", "1982-01-01"},
+        {&CLocale, "1.2.2003", true, "01 Feb [2003]", "1.2.2003", "2003-02-01"},
+    };
+    for (const TCase& C : Cases) {
+        TDateField Field(*C.Format, {1982, 1, 16}, ThisYear);
+        EXPECT_EQ(Type(Field, C.Keys), C.AllTaken) << C.Format->Pattern() << " \"" << C.Keys << '"';
+        EXPECT_EQ(Shown(Field), C.Shown) << C.Format->Pattern() << " \"" << C.Keys << '"';
+        EXPECT_EQ(Utf8(Field.Typed()), C.Typed) << C.Format->Pattern() << " \"" << C.Keys << '"';
+        EXPECT_EQ(Show(Field.Commit()), C.Committed) << C.Format->Pattern() << " \"" << C.Keys << '"';
+        EXPECT_TRUE(Field.Typed().empty()) << "a commit holds the date: nothing typed is left";
     }
 }
 
@@ -247,8 +340,16 @@ TEST(DateField, BackspaceAndDeleteTakeBackWhatWasTypedNeverLeavingAPartEmpty)
         {"29.02.202#", "29.02.[20]"},
         {"29.02.202##5", "29.02.[25]"},
         {"29.02.2024<~", "29.[01].2024"},  // back to the month the field holds
-        {"29.02.2024#", "29.02.[1982]"},
-        {"29.02.2024#1999", "29.02.[1999]"},
+        {"29.02.2024#", "29.02.[202]"},    // the full last part takes back its last digit
+        {"29.02.2024##~", "29.02.[1982]"},
+        {"29.02.2024#3", "29.02.[2023]"},
+        // Right after a part moved on, by itself or by a separator: back into it.
+        {"21#", "[2].01.1982"},
+        {"21##3", "[3].01.1982"},
+        {"21.#", "[2].01.1982"},
+        {"21.04#", "21.[0].1982"},
+        {"4#", "[16].01.1982"},
+        {"21<#", "[16].01.1982"},          // a part selected again: as Delete
     };
     for (const TCase& C : Cases) {
         TDateField Field(Russian, {1982, 1, 16}, ThisYear);
@@ -411,7 +512,8 @@ TEST(DateFieldFormat, ReadsTheShortPatternsThatQtGives)
         EXPECT_EQ(Format.Pattern(), C.Rebuilt) << C.Pattern;
     }
     EXPECT_TRUE(Russian.IsSeparator(U'.'));
-    EXPECT_FALSE(Russian.IsSeparator(U'/'));
+    EXPECT_TRUE(Russian.IsSeparator(U'/'));     // whatever the locale writes
+    EXPECT_FALSE(Russian.IsSeparator(U':'));
     EXPECT_TRUE(CLocale.IsSeparator(U'\u00A0'));  // any blank for a blank
     EXPECT_FALSE(CLocale.IsSeparator(U'J'));
 }

@@ -63,7 +63,7 @@ void TypeIntoTarget(TForm1& Window, const std::string& Text, Qt::Key End = Qt::K
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
     Picker->setFocus();
     QTest::keyClick(Picker, Qt::Key_F2);
-    ASSERT_TRUE(Picker->IsTextEntryOpen());
+    ASSERT_NE(ShownFreeText(Picker), nullptr);
     auto* Entry = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(Entry, nullptr);
     ASSERT_EQ(Entry->parent(), Picker);
@@ -259,7 +259,7 @@ TEST_F(Form1Behaviour, TypedTargetDateIsAcceptedOrRejectedWithTheErrorBox)
         const TDateTime Before = Window->DateTimePicker2->Date();
         const BoxSeen Box = AnswerErrorBox(Window.get(), [&] { TypeIntoTarget(*Window, C.Text); });
         const TCalendarDateTime After = DecodeDateTime(Window->DateTimePicker2->Date());
-        EXPECT_FALSE(Window->DateTimePicker2->IsTextEntryOpen());
+        EXPECT_EQ(ShownFreeText(Window->DateTimePicker2), nullptr);
         if (C.Year == 0) {
             ASSERT_TRUE(Box.Shown);
             EXPECT_EQ(Box.Title, Application->Title());
@@ -293,7 +293,7 @@ TEST_F(Form1Behaviour, EscAbandonsTypedTextAndTheBirthPickerTakesNone)
     Window->DateTimePicker1->setFocus();
     QTest::keyClick(Window->DateTimePicker1, Qt::Key_F2);
     QTest::keyClicks(Window->DateTimePicker1, "abc");
-    EXPECT_FALSE(Window->DateTimePicker1->IsTextEntryOpen());
+    EXPECT_EQ(ShownFreeText(Window->DateTimePicker1), nullptr);
     EXPECT_EQ(Window->DateTimePicker1->Date(), BirthAtStart);
 }
 
@@ -301,12 +301,12 @@ TEST_F(Form1Behaviour, TypingALetterOpensFreeTextAndLeavingTheFieldConvertsIt)
 {
     Window->DateTimePicker2->setFocus();
     QTest::keyClicks(Window->DateTimePicker2, "x");
-    ASSERT_TRUE(Window->DateTimePicker2->IsTextEntryOpen());
+    ASSERT_NE(ShownFreeText(Window->DateTimePicker2), nullptr);
     auto* Entry = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(Entry, nullptr);
     EXPECT_EQ(Entry->text(), "x");
     const BoxSeen Box = AnswerErrorBox(Window.get(), [&] { Window->Button1->setFocus(Qt::TabFocusReason); });
     EXPECT_TRUE(Box.Shown);
     EXPECT_EQ(Box.Text, "'x' is not a valid date and time.");
-    EXPECT_FALSE(Window->DateTimePicker2->IsTextEntryOpen());
+    EXPECT_EQ(ShownFreeText(Window->DateTimePicker2), nullptr);
 }

@@ -3,6 +3,7 @@
 #include "unit1.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,17 @@ inline void SetVisible(QObject* Control, bool Visible)
 inline std::string CaptionOf(const QLabel* Label)
 {
     return Label->text().toStdString();
+}
+
+// The free text open in a date picker, as a user sees it: a text field shown
+// over the picker's own; null when there is none.
+inline QLineEdit* ShownFreeText(const QWidget* Picker)
+{
+    for (QLineEdit* Field : Picker->findChildren<QLineEdit*>()) {
+        if (Field->isVisible() && Field->objectName() != QLatin1String("qt_spinbox_lineedit"))
+            return Field;
+    }
+    return nullptr;
 }
 
 // A fresh main window, shown and active, for each test.

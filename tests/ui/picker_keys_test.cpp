@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QWheelEvent>
@@ -152,10 +153,10 @@ TEST_F(PickerInput, TextTypedOnPastTheDateOpensTheFreeTextFromTheDatesStart)
     Target->setFocus(Qt::TabFocusReason);
     const bool DayFirst = Target->displayFormat().startsWith(QLatin1Char('d'));
     Type(DayFirst ? "21.04.2008" : "4/21/2008");
-    ASSERT_FALSE(Target->IsTextEntryOpen());
+    ASSERT_EQ(ShownFreeText(Target), nullptr);
     EXPECT_EQ(Editor(Target)->text(), QString::fromLatin1(DayFirst ? "21.04.2008" : "4/21/2008"));
     Type(" 10:00");
-    ASSERT_TRUE(Target->IsTextEntryOpen());
+    ASSERT_NE(ShownFreeText(Target), nullptr);
     auto* Entry = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(Entry, nullptr);
     EXPECT_EQ(Entry->text(), QString::fromLatin1(DayFirst ? "21.04.2008 10:00" : "4/21/2008 10:00"));
@@ -181,8 +182,41 @@ TEST_F(PickerInput, AShortYearIsReadAsInATypedDate)
         Type(C.Field->displayFormat().startsWith(QLatin1Char('d')) ? "1.2.03" : "2/1/03");
         QTest::keyClick(C.Field, C.End);
         EXPECT_EQ(DateOf(C.Field), QDate(2003, 2, 1)) << C.Field->objectName().toStdString();
-        EXPECT_FALSE(C.Field->IsTextEntryOpen());
+        EXPECT_EQ(ShownFreeText(C.Field), nullptr);
     }
+}
+
+TEST_F(PickerInput, APasteOpensTheTargetsFreeTextOrIsTypedIntoTheBirthField)
+{
+    const bool DayFirst = Window->DateTimePicker1->displayFormat().startsWith(QLatin1Char('d'));
+    const QString Date = QString::fromLatin1(DayFirst ? "21.04.1990" : "4/21/1990");
+    QClipboard* Clipboard = QGuiApplication::clipboard();
+
+    // The target field: the free text holds what was pasted; Enter takes it.
+    TDateTimePicker* Target = Window->DateTimePicker2;
+    Target->setFocus(Qt::TabFocusReason);
+    Clipboard->setText(Date);
+    QTest::keyClick(Target, Qt::Key_V, Qt::ControlModifier);
+    QLineEdit* Entry = ShownFreeText(Target);
+    ASSERT_NE(Entry, nullptr) << "no free text after Ctrl+V";
+    EXPECT_EQ(Entry->text(), Date);
+    QTest::keyClick(Entry, Qt::Key_Return);
+    EXPECT_EQ(DateOf(Target), QDate(1990, 4, 21));
+
+    // The birth field: a whole date as if typed, taken when the field is left; anything else not.
+    TDateTimePicker* Birth = Window->DateTimePicker1;
+    Birth->setFocus(Qt::TabFocusReason);
+    Clipboard->setText(QStringLiteral("abc"));
+    QTest::keyClick(Birth, Qt::Key_V, Qt::ControlModifier);
+    Clipboard->setText(QString::fromLatin1(DayFirst ? "21.04" : "4/21"));
+    QTest::keyClick(Birth, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(ShownFreeText(Birth), nullptr);
+    EXPECT_EQ(Editor(Birth)->text(), QString::fromLatin1(DayFirst ? "16.01.1982" : "1/16/1982"));
+    Clipboard->setText(Date);
+    QTest::keyClick(Birth, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Editor(Birth)->text(), Date);
+    QTest::keyClick(Birth, Qt::Key_Tab);
+    EXPECT_EQ(DateOf(Birth), QDate(1990, 4, 21));
 }
 
 namespace {
