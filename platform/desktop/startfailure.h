@@ -18,6 +18,8 @@
 // address-space limit (ulimit -v) Qt's own code may crash where memory runs
 // out (its D-Bus thread unwinding from std::bad_alloc wakes the main thread
 // to a connection never made): there a crash ends the program with the line
-// "<title>: out of memory" and exit code 1. Without a limit a crash is a
-// fault to be reported and dumps core as usual.
+// "<title>: out of memory" and exit code 1, and every thread allocates from
+// the main heap, since glibc crashes on a thread whose own heap cannot have
+// its 64 MiB. Without a limit a crash is a fault to be reported and dumps
+// core as usual.
 void FailInsteadOfAborting() noexcept;
