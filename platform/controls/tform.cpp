@@ -145,13 +145,12 @@ int TForm::CurrentPixelsPerInch()
 TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Events,
              int ScreenPixelsPerInch)
     : FClient(new TClientArea())
-    , FFrameWatch(std::make_unique<TFrameWatch>(
-          this, OnItsScreen(QRect(Description.Left, Description.Top, Description.Width, Description.Height))))
     , FFirstActivation(std::make_unique<TFirstActivation>(this, [this] { CallHandler(FOnActivate, this); }))
     , FEvents(std::move(Events))
 {
-    ConfigureWindow(Description);
     const QRect Outer = OnItsScreen(QRect(Description.Left, Description.Top, Description.Width, Description.Height));
+    FFrameWatch = std::make_unique<TFrameWatch>(this, Outer);
+    ConfigureWindow(Description);
     move(Outer.topLeft());
     resize(Outer.size());
     const QFont Font = ScaledFont(Description, ScreenPixelsPerInch, devicePixelRatioF());

@@ -315,14 +315,19 @@ void TDateField::Hold(TCalendarDate Date)
     FHeld = Date;
     FParts = {};
     FTyping.clear();
+    ForgetKeys();
+    FTyped.clear();
+}
+
+// What the keys typed into the selected part said about the next key.
+void TDateField::ForgetKeys()
+{
     FNameTyped.clear();
     FMovedOn = false;
     FFilled = false;
     FSeparated = false;
     FEndedPart = -1;
-    FEndedTyping.clear();
     FTrailing = 0;
-    FTyped.clear();
 }
 
 bool TDateField::IsEditing() const
@@ -371,12 +376,7 @@ void TDateField::MoveTo(int Part)
 {
     Leave();
     FSelected = Part;
-    FNameTyped.clear();
-    FMovedOn = false;
-    FFilled = false;
-    FSeparated = false;
-    FEndedPart = -1;
-    FTrailing = 0;
+    ForgetKeys();
 }
 
 // On to the part after the selected one; false, and the last part filled, when there is none.
@@ -577,13 +577,8 @@ void TDateField::Backspace()
 void TDateField::Delete()
 {
     FTyping.clear();
-    FNameTyped.clear();
     FParts[FSelected] = {};
-    FMovedOn = false;
-    FFilled = false;
-    FSeparated = false;
-    FEndedPart = -1;
-    FTrailing = 0;
+    ForgetKeys();
 }
 
 TCalendarDate TDateField::Step(int Delta)

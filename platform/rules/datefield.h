@@ -124,6 +124,7 @@ private:
     bool Separator(char32_t C);
     bool Letter(char32_t C);
     bool TrailingText(char32_t C);
+    void ForgetKeys();
     void Finish();
     void Leave();
     void MoveTo(int Part);
