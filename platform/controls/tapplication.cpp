@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 TApplication* Application = nullptr;
 
@@ -158,7 +159,22 @@ void TApplication::ShowException(std::string_view Message, QObject* Where)
     TForm* Form = Widget ? dynamic_cast<TForm*>(Widget->window()) : nullptr;
     if (!Form)
         Form = FMainForm;
-    const QString Text = QString::fromUtf8(ErrorBoxText(Message));
+    // The window takes no input from here on, so that the press or the key
+    // that raised the error acts no further. The box's own loop waits until
+    // the event being delivered is done: no focus change, filter or handler
+    // of Qt's is then on the stack while it runs, nor does anything the
+    // handler let go of live only until the loop's first round.
+    auto Lock = std::make_shared<const TInputLock>(Form ? Form->ClientArea() : nullptr);
+    QMetaObject::invokeMethod(
+        this,
+        [this, Text = QString::fromUtf8(ErrorBoxText(Message)), Owner = QPointer<TForm>(Form), Lock] {
+            ShowErrorBox(Text, Owner);
+        },
+        Qt::QueuedConnection);
+}
+
+void TApplication::ShowErrorBox(const QString& Text, TForm* Form)
+{
     const QScreen* Screen = Form ? Form->screen() : primaryScreen();
     // Well within the narrowest line the box gives its text, half the screen
     // less its icon and margins.
@@ -170,7 +186,6 @@ void TApplication::ShowException(std::string_view Message, QObject* Where)
     // A screen reader reads the message itself, not how it is laid out.
     if (auto* Label = Box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
         Label->setAccessibleName(Text);
-    const TInputLock Lock(Form ? Form->ClientArea() : nullptr);
     Box.exec();
 }
 

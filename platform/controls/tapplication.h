@@ -46,8 +46,9 @@ public:
     int Run();
     void Terminate();
 
-    // The error box, over the window of Where (the main window if none); that
-    // window is disabled while the box is open.
+    // The error box, over the window of Where (the main window if none),
+    // opened once the event being delivered is done; that window is
+    // disabled from the call until the box is closed.
     void ShowException(std::string_view Message, QObject* Where = nullptr);
 
     // Called whenever the user's regional settings change.
@@ -55,6 +56,8 @@ public:
     void SettingsChanged();
 
 private:
+    void ShowErrorBox(const QString& Text, TForm* Form);
+
     std::string FTitle;
     TForm* FMainForm = nullptr;
     TNotifyEvent FOnSettingsChanged;

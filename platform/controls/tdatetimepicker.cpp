@@ -261,7 +261,10 @@ void TDateTimePicker::ShowField()
     QLineEdit* Editor = lineEdit();
     const std::u32string Text = FField.Text();
     const QString Shown = QString::fromStdU32String(Text);
-    const bool Selected = hasFocus() && !FTextEntry;
+    // The part stays selected while another window has the focus, and shows
+    // before the window first takes it: the first frame is already the
+    // window as it settles.
+    const bool Selected = !FTextEntry && window()->focusWidget() == this && (hasFocus() || !isActiveWindow());
     const int Start = Selected ? Utf16Index(Text, FField.SelectionStart()) : 0;
     const int End = Selected ? Utf16Index(Text, FField.SelectionStart() + FField.SelectionLength()) : 0;
     {

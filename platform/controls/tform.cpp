@@ -173,11 +173,11 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
         if (Image)
             Client->AddImage(Image);
     }
-    SetTabOrder(Description.Controls);
-
     FOnActivate = FindHandler(Description.OnActivate);
     setWidget(FClient);
     setWidgetResizable(true);
+    // In the window, so that its first control is the focus from the start.
+    SetTabOrder(Description.Controls);
     UpdateExtent();
 }
 

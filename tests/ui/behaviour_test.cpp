@@ -52,6 +52,8 @@ BoxSeen AnswerErrorBox(TForm1* Window, const std::function<void()>& Action)
     });
     Watch.start();
     Action();
+    // The box opens once the action's events are delivered.
+    QCoreApplication::sendPostedEvents();
     Watch.stop();
     return Seen;
 }
