@@ -14,24 +14,26 @@ CMAKE_FLAGS += -DBIO_WERROR=ON
 endif
 
 DEPS      = scripts/deps.sh
+# A build with clang (CMAKE_FLAGS=-DCMAKE_CXX_COMPILER=clang++) installs it as well.
+COMPILER  = $(if $(findstring clang,$(CMAKE_FLAGS)),clang)
 CONFIGURE = scripts/configure.sh
 
 .PHONY: all run test check-all sanitize bench fuzz clean install uninstall package screenshot
 
 all:
-	$(DEPS) build
+	$(DEPS) build $(COMPILER)
 	$(CONFIGURE) $(BUILD) -- $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run:
-	$(DEPS) build run
+	$(DEPS) build $(COMPILER) run
 	$(CONFIGURE) $(BUILD) -- $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target biorhythms
 	$(BUILD)/app/biorhythms
 
 # The quick suite; `make check-all` runs the long tests (package, faults, load).
 test:
-	$(DEPS) build test
+	$(DEPS) build $(COMPILER) test
 	$(CONFIGURE) $(BUILD) tests -- $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE 'package|long'
@@ -39,19 +41,19 @@ test:
 # The long tests: the package and its autopkgtest, the screen-reader tree, every way of ending
 # under a window manager, memcheck and the load test (a few minutes).
 check-all:
-	$(DEPS) build test long package
+	$(DEPS) build $(COMPILER) test long package
 	$(CONFIGURE) $(BUILD) tests -- $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L 'package|long'
 
 sanitize:
-	$(DEPS) build test
+	$(DEPS) build $(COMPILER) test
 	$(CONFIGURE) $(ASAN_BUILD) tests -- -DBIO_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE 'e2e|package|long'
 
 bench:
-	$(DEPS) build bench
+	$(DEPS) build $(COMPILER) bench
 	$(CONFIGURE) $(BUILD) bench -- $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	$(BUILD)/bench/calc_bench
@@ -91,7 +93,7 @@ package:
 
 # packaging/screenshot.png: the window as the end-to-end harness shows it.
 screenshot:
-	$(DEPS) build test
+	$(DEPS) build $(COMPILER) test
 	$(CONFIGURE) $(BUILD) tests -- $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target window_screenshot
 	$(BUILD)/tests/e2e/window_screenshot packaging/screenshot.png

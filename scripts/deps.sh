@@ -7,7 +7,7 @@
 # it prints one line to paste that does it all as root.
 # The packages to build, run and test come from debian/control and
 # debian/tests/control; the other groups are listed here.
-# Usage: scripts/deps.sh GROUP...   (groups: build run test fuzz bench debian package long)
+# Usage: scripts/deps.sh GROUP...   (groups: build run test clang fuzz bench debian package long)
 set -eu
 
 debian=$(cd "${0%/*}/../debian" && pwd)
@@ -48,6 +48,7 @@ packages_for() {
     build) echo "build-essential$(control_packages "$debian/control" Build-Depends plain | sed 's/ debhelper-compat\b//')" ;;
     run)   echo "$(control_packages "$debian/control" Depends plain)$(control_packages "$debian/control" Recommends plain)" ;;
     test)  echo "$(control_packages "$debian/control" Build-Depends nocheck | sed 's/ locales-all\b/ locales/')$(control_packages "$debian/tests/control" Depends plain)" ;;
+    clang) echo "clang" ;;
     fuzz)  echo "clang libclang-rt-14-dev" ;;
     bench) echo "libbenchmark-dev xvfb xdotool x11-utils time libxtst-dev libxdamage-dev openbox dbus-daemon at-spi2-core" ;;
     debian) echo "build-essential dpkg-dev debhelper" ;;
@@ -64,6 +65,7 @@ purpose_of() {
     build) echo "to build the program" ;;
     run) echo "to run it (its window font; Qt's Wayland support)" ;;
     test) echo "for the tests (GoogleTest, a private X server, input and clipboard, weston)" ;;
+    clang) echo "to build with clang" ;;
     fuzz) echo "for the fuzz target (clang's libFuzzer)" ;;
     bench) echo "for the benchmarks" ;;
     debian) echo "to build the Debian package" ;;

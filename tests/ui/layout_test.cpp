@@ -196,9 +196,9 @@ TEST_F(Form1Test, LabelsDrawTheirTextExactlyAsQtsOwnLabel)
     for (const char* Text : {"0", "16412", "-3", "Выберите дату своего рождения", "Физический биоритм     -97,9 %",
                              "Интеллектуальный биоритм   100.0 %", "  leading blanks", "trailing blanks  "}) {
         Label->SetCaption(Text);
-        const QString Expected = QString::fromUtf8(Text);
-        EXPECT_EQ(Label->width(), Metrics.horizontalAdvance(Expected)) << Text;
-        Reference.setText(Expected);
+        const QString Shown = QString::fromUtf8(Text);
+        EXPECT_EQ(Label->width(), Metrics.horizontalAdvance(Shown)) << Text;
+        Reference.setText(Shown);
         Reference.resize(Label->size());
         EXPECT_EQ(Label->grab().toImage(), Reference.grab().toImage()) << Text;
     }
