@@ -296,16 +296,16 @@ TNotifyEvent TForm::FindHandler(std::string_view Name) const
 
 QObject* TForm::FindComponent(std::string_view Name) const
 {
-    for (const TComponent& Component : FComponents) {
-        if (Component.Name == Name)
-            return Component.Object;
-    }
-    return nullptr;
+    const auto Found = std::ranges::find(FComponents, Name, &TComponent::Name);
+    return Found == FComponents.end() ? nullptr : Found->Object;
 }
 
-void TForm::SetControlVisible(std::size_t Index, bool Visible)
+void TForm::SetControlVisible(std::string_view Name, bool Visible)
 {
-    FComponents.at(Index).SetVisible(Visible);
+    const auto Found = std::ranges::find(FComponents, Name, &TComponent::Name);
+    if (Found == FComponents.end())
+        throw std::logic_error("no control " + std::string(Name));
+    Found->SetVisible(Visible);
 }
 
 void TForm::Close()
