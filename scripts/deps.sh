@@ -48,7 +48,9 @@ packages_for() {
     build) echo "build-essential$(control_packages "$debian/control" Build-Depends plain | sed 's/ debhelper-compat\b//')" ;;
     run)   echo "$(control_packages "$debian/control" Depends plain)$(control_packages "$debian/control" Recommends plain)" ;;
     test)  echo "$(control_packages "$debian/control" Build-Depends nocheck | sed 's/ locales-all\b/ locales/')$(control_packages "$debian/tests/control" Depends plain)" ;;
-    fuzz)  echo "clang libclang-rt-14-dev" ;;
+    # libFuzzer is in the run-time of one clang version (libclang-rt-N-dev);
+    # libclang-rt-dev is that of the release's default clang, as clang is.
+    fuzz)  echo "clang libclang-rt-dev" ;;
     bench) echo "libbenchmark-dev xvfb xdotool x11-utils time libxtst-dev libxdamage-dev openbox dbus-daemon at-spi2-core" ;;
     debian) echo "build-essential dpkg-dev debhelper" ;;
     package) echo "dpkg-dev debhelper git file desktop-file-utils appstream appstream-compose lintian locales-all autopkgtest" ;;
