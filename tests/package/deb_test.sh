@@ -55,10 +55,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Whether LIST (a Depends field: "name (version), name, ...") names PACKAGE.
+# Whether LIST (a Depends field: "name (version), name, ...") names PACKAGE,
+# or one of the names "NAME|NAME" that it goes by.
 depends_on() {
-  local list=$1 package=$2
-  [[ ", $list," == *", $package "* || ", $list," == *", $package,"* ]]
+  local list=$1 package IFS='|'
+  for package in $2; do
+    [[ ", $list," == *", $package "* || ", $list," == *", $package,"* ]] && return 0
+  done
+  return 1
 }
 
 # Starts a private X server at 96 dpi and sets $display.
@@ -157,8 +161,9 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Maintainer) =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
 [[ -n $(field Description) ]] || fail "no Description"
 depends=$(field Depends)
-# Qt and the C and C++ run-times come from the binary; the font is named by hand.
-for package in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6 fonts-wine; do
+# Qt and the C and C++ run-times come from the binary; the font is named by
+# hand. Debian 13 renamed Qt's core library for its 64-bit time_t.
+for package in libqt6widgets6 libqt6gui6 'libqt6core6|libqt6core6t64' libstdc++6 libc6 fonts-wine; do
   depends_on "$depends" "$package" || fail "Depends lacks $package: $depends"
 done
 # Wayland desktops without X need Qt's Wayland plugin.
