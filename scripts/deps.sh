@@ -53,7 +53,9 @@ packages_for() {
     fuzz)  echo "clang libclang-rt-dev" ;;
     bench) echo "libbenchmark-dev xvfb xdotool x11-utils time libxtst-dev libxdamage-dev openbox dbus-daemon at-spi2-core" ;;
     debian) echo "build-essential dpkg-dev debhelper" ;;
-    package) echo "dpkg-dev debhelper git file desktop-file-utils appstream appstream-compose lintian locales-all autopkgtest" ;;
+    # appstreamcli compose reads the SVG icon through gdk-pixbuf, whose SVG
+    # loader is librsvg2-common.
+    package) echo "dpkg-dev debhelper git file desktop-file-utils appstream appstream-compose librsvg2-common lintian locales-all autopkgtest" ;;
     long)  echo "xvfb xdotool xclip openbox kwin-x11 breeze valgrind python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus dbus-daemon orca speech-dispatcher
                  googletest qemu-user g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
                  g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-riscv64-linux-gnu" ;;
