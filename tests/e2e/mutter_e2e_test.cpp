@@ -23,13 +23,14 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 namespace {
@@ -75,55 +76,66 @@ public:
     {
         DBusError error;
         dbus_error_init(&error);
-        m_connection = dbus_connection_open_private(bus.c_str(), &error);
-        if (!m_connection || !dbus_bus_register(m_connection, &error)) {
+        m_connection.reset(dbus_connection_open_private(bus.c_str(), &error));
+        if (!m_connection || !dbus_bus_register(m_connection.get(), &error)) {
             const std::string why = error.message ? error.message : "no connection";
             dbus_error_free(&error);
-            close();
             throw std::runtime_error("cannot use the session bus " + bus + ": " + why);
         }
-        DBusMessage* reply = call("/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop",
-                                  "CreateSession", nullptr);
+        // mutter takes its names on the bus after it opens its Wayland socket.
+        if (!e2e::waitFor([&] { return dbus_bus_name_has_owner(m_connection.get(), kService, nullptr); }, 20s))
+            throw std::runtime_error(std::string("mutter did not offer ") + kService + " within 20 s");
+        const Message reply =
+            call("/org/gnome/Mutter/RemoteDesktop", kService, "CreateSession");
         const char* path = nullptr;
-        dbus_message_get_args(reply, nullptr, DBUS_TYPE_OBJECT_PATH, &path, DBUS_TYPE_INVALID);
-        m_session = path ? path : "";
-        dbus_message_unref(reply);
-        dbus_message_unref(call(m_session, kSession, "Start", nullptr));
+        if (!dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_OBJECT_PATH, &path, DBUS_TYPE_INVALID))
+            throw std::runtime_error("mutter's remote desktop gave no session");
+        m_session = path;
+        call(m_session, kSession, "Start");
         // The session's keyboard joins mutter's seat with its first key:
         // Shift alone, which the window takes for nothing.
         key(KEY_LEFTSHIFT, true);
         key(KEY_LEFTSHIFT, false);
     }
-    ~RemoteKeyboard() { close(); }
-    RemoteKeyboard(const RemoteKeyboard&) = delete;
-    RemoteKeyboard& operator=(const RemoteKeyboard&) = delete;
 
     // A key, by its evdev code, pressed or released.
     void key(unsigned code, bool pressed)
     {
-        dbus_message_unref(call(m_session, kSession, "NotifyKeyboardKeycode", [&](DBusMessage* message) {
-            const dbus_uint32_t keycode = code;
-            const dbus_bool_t state = pressed;
+        const dbus_uint32_t keycode = code;
+        const dbus_bool_t state = pressed;
+        call(m_session, kSession, "NotifyKeyboardKeycode", [&](DBusMessage* message) {
             dbus_message_append_args(message, DBUS_TYPE_UINT32, &keycode, DBUS_TYPE_BOOLEAN, &state,
                                      DBUS_TYPE_INVALID);
-        }));
+        });
     }
 
 private:
+    static constexpr const char* kService = "org.gnome.Mutter.RemoteDesktop";
     static constexpr const char* kSession = "org.gnome.Mutter.RemoteDesktop.Session";
 
+    struct CloseConnection {
+        void operator()(DBusConnection* connection) const
+        {
+            dbus_connection_close(connection);
+            dbus_connection_unref(connection);
+        }
+    };
+    struct UnrefMessage {
+        void operator()(DBusMessage* message) const { dbus_message_unref(message); }
+    };
+    using Message = std::unique_ptr<DBusMessage, UnrefMessage>;
+
     // The reply to a method of mutter's; throws when there is none within 5 s.
-    template <class Arguments>
-    DBusMessage* call(const std::string& path, const char* interface, const char* method, Arguments arguments)
+    Message call(const std::string& path, const char* interface, const char* method,
+                 const std::function<void(DBusMessage*)>& arguments = {})
     {
-        DBusMessage* message =
-            dbus_message_new_method_call("org.gnome.Mutter.RemoteDesktop", path.c_str(), interface, method);
-        if constexpr (!std::is_null_pointer_v<Arguments>)
-            arguments(message);
+        const Message message(
+            dbus_message_new_method_call(kService, path.c_str(), interface, method));
+        if (arguments)
+            arguments(message.get());
         DBusError error;
         dbus_error_init(&error);
-        DBusMessage* reply = dbus_connection_send_with_reply_and_block(m_connection, message, 5000, &error);
-        dbus_message_unref(message);
+        Message reply(dbus_connection_send_with_reply_and_block(m_connection.get(), message.get(), 5000, &error));
         if (!reply) {
             const std::string why = error.message ? error.message : "no reply";
             dbus_error_free(&error);
@@ -132,16 +144,7 @@ private:
         return reply;
     }
 
-    void close()
-    {
-        if (!m_connection)
-            return;
-        dbus_connection_close(m_connection);
-        dbus_connection_unref(m_connection);
-        m_connection = nullptr;
-    }
-
-    DBusConnection* m_connection = nullptr;
+    std::unique_ptr<DBusConnection, CloseConnection> m_connection;
     std::string m_session;
 };
 
