@@ -486,7 +486,8 @@ bool TDateField::Letter(char32_t C)
             FMovedOn = FSeparated = false;
         return Taken;
     }
-    if (FFormat.Widths[FSelected] != 0)
+    // People write a month by its name wherever the field shows it as a number.
+    if (Kind(FSelected) != dpMonth)
         return false;
     const auto Matches = [this](const std::u32string& Prefix) {
         std::array<int, 12> Found{};
