@@ -20,8 +20,8 @@
 
 namespace {
 
-const QDate FirstDate(100, 1, 1);
-const QDate LastDate(9999, 12, 31);
+const QDate FirstDate(FirstYear, 1, 1);
+const QDate LastDate(LastYear, 12, 31);
 
 TCalendarDate ToCalendarDate(QDate Date)
 {
