@@ -189,9 +189,10 @@ void TApplication::ShowErrorBox(const QString& Text, QWidget* Form)
                     DisplayedMessage(Text, QFontMetrics(font("QMessageBox")), Widest), QMessageBox::Ok, Form);
     // The message may carry what the user typed: never read it as markup.
     Box.setTextFormat(Qt::PlainText);
-    // A screen reader reads the message itself, not how it is laid out.
+    // A screen reader reads the message itself, not how it is laid out, and
+    // whole: its bus cuts a text at a NUL, which stands there as U+FFFD.
     if (auto* Label = Box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-        Label->setAccessibleName(Text);
+        Label->setAccessibleName(QString(Text).replace(QChar(0), QChar::ReplacementCharacter));
     Box.exec();
 }
 

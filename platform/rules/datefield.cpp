@@ -327,6 +327,18 @@ bool TDateField::IsWhole() const
     return std::none_of(FTexts.begin(), FTexts.end(), [](const std::u32string& T) { return T.empty(); });
 }
 
+std::optional<TCalendarDate> TDateField::TypedDate() const
+{
+    if (!IsWhole())
+        return std::nullopt;
+    std::array<int, 3> Values{};
+    for (int I = 0; I < 3; ++I)
+        Values[Kind(I)] = Value(I, false);
+    if (!IsValidDate(Values[dpYear], Values[dpMonth], Values[dpDay]) || Values[dpYear] < FirstYear)
+        return std::nullopt;
+    return TCalendarDate{Values[dpYear], Values[dpMonth], Values[dpDay]};
+}
+
 // The part that the last key ended, while nothing is typed into the next
 // one: Backspace goes back into it. -1 for none.
 int TDateField::EndedPart() const

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,9 @@ public:
     bool IsEditing() const;
     // Whether every part has been typed into since the field last held a date.
     bool IsWhole() const;
+    // The date that the parts typed say, unsettled: none unless every part
+    // was typed and together they name a day of the field's range.
+    std::optional<TCalendarDate> TypedDate() const;
 
     // A character typed; returns whether the field took it, so that text not
     // taken can go on elsewhere (as free text).
