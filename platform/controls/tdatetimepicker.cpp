@@ -291,12 +291,18 @@ void TDateTimePicker::ShowField()
     }
 }
 
+void TDateTimePicker::showEvent(QShowEvent* Event)
+{
+    QDateEdit::showEvent(Event);
+    ShowField();
+}
+
+// Qt writes the held date back into the editor on a change of style,
+// palette or enabled state; what was typed stays on show.
 void TDateTimePicker::changeEvent(QEvent* Event)
 {
     QDateEdit::changeEvent(Event);
-    // The selection follows the window's activation.
-    if (Event->type() == QEvent::ActivationChange)
-        ShowField();
+    ShowField();
 }
 
 // Tab and Shift+Tab leave the field as any other, with the date typed:

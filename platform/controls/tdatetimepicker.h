@@ -54,6 +54,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void wheelEvent(QWheelEvent* Event) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
     void changeEvent(QEvent* Event) override;
     bool focusNextPrevChild(bool Next) override;
     StepEnabled stepEnabled() const override;
