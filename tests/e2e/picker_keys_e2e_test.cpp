@@ -143,7 +143,7 @@ const KeyRow kRows[] = {
     {"ru_RU.UTF-8", Control::target, "", {"F2"}, kBirthAtStart, {2008, 4, 21}, 0, Control::target, "21,04,2008\n"},
     // The birth field takes a paste with a time or the pattern's own text after the date, as typing does.
     {"ru_RU.UTF-8", Control::birth, "", {"ctrl+v"}, {1990, 4, 21}, kToday, 0, Control::birth, "", "21.04.1990 10:00"},
-    {"bg_BG.UTF-8", Control::birth, "", {"shift+Insert", "Tab"}, {1990, 4, 21}, kToday, 0, Control::target, "",
+    {"ru_RU.UTF-8", Control::birth, "", {"shift+Insert", "Tab"}, {1990, 4, 21}, kToday, 0, Control::target, "",
      "21.04.1990 г."},
     // Ctrl+C and Ctrl+Insert copy the date shown, which the other field takes.
     {"ru_RU.UTF-8", Control::birth, "", {"ctrl+c", "Tab", "ctrl+v", "Return"}, kBirthAtStart, {1982, 1, 16}, 0,
