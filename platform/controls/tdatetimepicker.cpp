@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QStyleOptionComboBox>
+#include <QTextBoundaryFinder>
 
 #include <stdexcept>
 
@@ -86,11 +87,36 @@ int Utf16Index(const std::u32string& Text, int CodePoints)
     return Index;
 }
 
+// The piece of Text of the kind Type around Offset: a character, a word, or
+// the whole of its one line.
+QString TextPiece(const QString& Text, int Offset, QAccessible::TextBoundaryType Type, int* Start, int* End)
+{
+    *Start = *End = -1;
+    if (Offset < 0 || Offset > Text.size() || (Offset == Text.size() && Type == QAccessible::CharBoundary))
+        return {};
+    if (Type != QAccessible::CharBoundary && Type != QAccessible::WordBoundary && Type != QAccessible::SentenceBoundary) {
+        *Start = 0;
+        *End = static_cast<int>(Text.size());
+        return Text;
+    }
+    QTextBoundaryFinder Finder(Type == QAccessible::CharBoundary  ? QTextBoundaryFinder::Grapheme
+                               : Type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                                                   : QTextBoundaryFinder::Sentence,
+                               Text);
+    Finder.setPosition(Offset);
+    *Start = Finder.isAtBoundary() && Offset < Text.size() ? Offset : static_cast<int>(Finder.toPreviousBoundary());
+    Finder.setPosition(*Start);
+    *End = static_cast<int>(Finder.toNextBoundary());
+    if (*Start < 0 || *End < 0)
+        *Start = *End = -1;
+    return *Start < 0 ? QString() : Text.mid(*Start, *End - *Start);
+}
+
 // The field as a screen reader sees it, as Qt's spin box shows itself: a
-// spin button whose text is its editor's, every text call passed on to the
-// editor's own interface. Its value is a number that changes with each date,
-// as Orca speaks a new value only when that number differs from the last one
-// it spoke (Qt's own gives every date as 0).
+// spin button whose text is its editor's, selection included. Its value is
+// a number that changes with each date, as Orca speaks a new value only
+// when that number differs from the last one it spoke (Qt's own gives every
+// date as 0).
 class TPickerInterface : public QAccessibleWidget, public QAccessibleValueInterface, public QAccessibleTextInterface {
 public:
     explicit TPickerInterface(TDateTimePicker* Picker)
@@ -102,7 +128,7 @@ public:
     {
         if (Type == QAccessible::ValueInterface)
             return static_cast<QAccessibleValueInterface*>(this);
-        if (Type == QAccessible::TextInterface && Editor())
+        if (Type == QAccessible::TextInterface)
             return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(Type);
     }
@@ -122,7 +148,7 @@ public:
 
     QString text(QAccessible::Text Kind) const override
     {
-        return Kind == QAccessible::Value ? Picker()->lineEdit()->text() : QAccessibleWidget::text(Kind);
+        return Kind == QAccessible::Value ? Text() : QAccessibleWidget::text(Kind);
     }
 
     QVariant currentValue() const override { return static_cast<double>(Picker()->date().toJulianDay()); }
@@ -131,48 +157,54 @@ public:
     QVariant minimumValue() const override { return static_cast<double>(Picker()->minimumDate().toJulianDay()); }
     QVariant minimumStepSize() const override { return 1.0; }
 
-    // The editor's text, as its own interface reads it; the field is edited
-    // by keys alone, so nothing here changes it.
-    void selection(int Index, int* Start, int* End) const override { Editor()->selection(Index, Start, End); }
-    int selectionCount() const override { return Editor()->selectionCount(); }
+    // The editor's text, read as one line: its one selection is the part
+    // selected. The field is edited by keys alone, so nothing here changes it.
+    void selection(int Index, int* Start, int* End) const override
+    {
+        const bool Has = Index == 0 && Editor()->hasSelectedText();
+        *Start = Has ? Editor()->selectionStart() : 0;
+        *End = Has ? Editor()->selectionEnd() : 0;
+    }
+    int selectionCount() const override { return Editor()->hasSelectedText() ? 1 : 0; }
     void addSelection(int, int) override {}
     void removeSelection(int) override {}
     void setSelection(int, int, int) override {}
     int cursorPosition() const override { return Editor()->cursorPosition(); }
     void setCursorPosition(int) override {}
-    QString text(int Start, int End) const override { return Editor()->text(Start, End); }
+    QString text(int Start, int End) const override { return Text().mid(Start, End - Start); }
+    QString textAtOffset(int Offset, QAccessible::TextBoundaryType Type, int* Start, int* End) const override
+    {
+        return TextPiece(Text(), Offset, Type, Start, End);
+    }
     QString textBeforeOffset(int Offset, QAccessible::TextBoundaryType Type, int* Start, int* End) const override
     {
-        return Editor()->textBeforeOffset(Offset, Type, Start, End);
+        TextPiece(Text(), Offset, Type, Start, End);
+        return *Start > 0 ? TextPiece(Text(), *Start - 1, Type, Start, End) : TextPiece(Text(), -1, Type, Start, End);
     }
     QString textAfterOffset(int Offset, QAccessible::TextBoundaryType Type, int* Start, int* End) const override
     {
-        return Editor()->textAfterOffset(Offset, Type, Start, End);
+        TextPiece(Text(), Offset, Type, Start, End);
+        return TextPiece(Text(), *End < 0 || *End >= characterCount() ? -1 : *End, Type, Start, End);
     }
-    QString textAtOffset(int Offset, QAccessible::TextBoundaryType Type, int* Start, int* End) const override
-    {
-        return Editor()->textAtOffset(Offset, Type, Start, End);
-    }
-    int characterCount() const override { return Editor()->characterCount(); }
-    QRect characterRect(int Offset) const override { return Editor()->characterRect(Offset); }
-    int offsetAtPoint(const QPoint& Point) const override { return Editor()->offsetAtPoint(Point); }
+    int characterCount() const override { return static_cast<int>(Text().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
     void scrollToSubstring(int, int) override {}
-    QString attributes(int Offset, int* Start, int* End) const override
+    QString attributes(int, int* Start, int* End) const override
     {
-        return Editor()->attributes(Offset, Start, End);
+        *Start = 0;
+        *End = characterCount();
+        return {};
     }
 
 private:
     TDateTimePicker* Picker() const { return static_cast<TDateTimePicker*>(widget()); }
-    QAccessibleTextInterface* Editor() const
-    {
-        QAccessibleInterface* Editor = QAccessible::queryAccessibleInterface(Picker()->lineEdit());
-        return Editor ? Editor->textInterface() : nullptr;
-    }
+    QLineEdit* Editor() const { return Picker()->lineEdit(); }
+    QString Text() const { return Editor()->text(); }
     QLineEdit* FreeText() const
     {
         for (QLineEdit* Field : Picker()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
-            if (Field != Picker()->lineEdit() && Field->isVisible())
+            if (Field != Editor() && Field->isVisible())
                 return Field;
         }
         return nullptr;
