@@ -17,10 +17,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QStyleOptionComboBox>
-#include <QTextBoundaryFinder>
 
+#include <map>
 #include <stdexcept>
 
 namespace {
@@ -87,37 +88,38 @@ int Utf16Index(const std::u32string& Text, int CodePoints)
     return Index;
 }
 
-// The piece of Text of the kind Type around Offset: a character, a word, or
-// the whole of its one line.
-QString TextPiece(const QString& Text, int Offset, QAccessible::TextBoundaryType Type, int* Start, int* End)
-{
-    *Start = *End = -1;
-    if (Offset < 0 || Offset > Text.size() || (Offset == Text.size() && Type == QAccessible::CharBoundary))
-        return {};
-    if (Type != QAccessible::CharBoundary && Type != QAccessible::WordBoundary && Type != QAccessible::SentenceBoundary) {
+// Text that a screen reader reads and cannot change; Qt's own reading finds
+// its characters, words and lines.
+class TReadText : public QAccessibleTextInterface {
+public:
+    virtual QString Text() const = 0;
+
+    void selection(int, int* Start, int* End) const override { *Start = *End = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int Start, int End) const override { return Text().mid(Start, End - Start); }
+    int characterCount() const override { return static_cast<int>(Text().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* Start, int* End) const override
+    {
         *Start = 0;
-        *End = static_cast<int>(Text.size());
-        return Text;
+        *End = characterCount();
+        return {};
     }
-    QTextBoundaryFinder Finder(Type == QAccessible::CharBoundary  ? QTextBoundaryFinder::Grapheme
-                               : Type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
-                                                                   : QTextBoundaryFinder::Sentence,
-                               Text);
-    Finder.setPosition(Offset);
-    *Start = Finder.isAtBoundary() && Offset < Text.size() ? Offset : static_cast<int>(Finder.toPreviousBoundary());
-    Finder.setPosition(*Start);
-    *End = static_cast<int>(Finder.toNextBoundary());
-    if (*Start < 0 || *End < 0)
-        *Start = *End = -1;
-    return *Start < 0 ? QString() : Text.mid(*Start, *End - *Start);
-}
+};
 
 // The field as a screen reader sees it, as Qt's spin box shows itself: a
-// spin button whose text is its editor's, selection included. Its value is
-// a number that changes with each date, as Orca speaks a new value only
-// when that number differs from the last one it spoke (Qt's own gives every
-// date as 0).
-class TPickerInterface : public QAccessibleWidget, public QAccessibleValueInterface, public QAccessibleTextInterface {
+// spin button whose text is its editor's, selection included (Qt gives the
+// editor of a spin box no interface of its own). Its value is a number that
+// changes with each date, as Orca speaks a new value only when that number
+// differs from the last one it spoke (Qt's own gives every date as 0).
+class TPickerInterface : public QAccessibleWidget, public QAccessibleValueInterface, public TReadText {
 public:
     explicit TPickerInterface(TDateTimePicker* Picker)
         : QAccessibleWidget(Picker, QAccessible::SpinBox)
@@ -150,6 +152,7 @@ public:
     {
         return Kind == QAccessible::Value ? Text() : QAccessibleWidget::text(Kind);
     }
+    QString Text() const override { return Editor()->text(); }
 
     QVariant currentValue() const override { return static_cast<double>(Picker()->date().toJulianDay()); }
     void setCurrentValue(const QVariant&) override {}
@@ -157,8 +160,7 @@ public:
     QVariant minimumValue() const override { return static_cast<double>(Picker()->minimumDate().toJulianDay()); }
     QVariant minimumStepSize() const override { return 1.0; }
 
-    // The editor's text, read as one line: its one selection is the part
-    // selected. The field is edited by keys alone, so nothing here changes it.
+    // Its one selection is the part selected.
     void selection(int Index, int* Start, int* End) const override
     {
         const bool Has = Index == 0 && Editor()->hasSelectedText();
@@ -166,41 +168,11 @@ public:
         *End = Has ? Editor()->selectionEnd() : 0;
     }
     int selectionCount() const override { return Editor()->hasSelectedText() ? 1 : 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
     int cursorPosition() const override { return Editor()->cursorPosition(); }
-    void setCursorPosition(int) override {}
-    QString text(int Start, int End) const override { return Text().mid(Start, End - Start); }
-    QString textAtOffset(int Offset, QAccessible::TextBoundaryType Type, int* Start, int* End) const override
-    {
-        return TextPiece(Text(), Offset, Type, Start, End);
-    }
-    QString textBeforeOffset(int Offset, QAccessible::TextBoundaryType Type, int* Start, int* End) const override
-    {
-        TextPiece(Text(), Offset, Type, Start, End);
-        return *Start > 0 ? TextPiece(Text(), *Start - 1, Type, Start, End) : TextPiece(Text(), -1, Type, Start, End);
-    }
-    QString textAfterOffset(int Offset, QAccessible::TextBoundaryType Type, int* Start, int* End) const override
-    {
-        TextPiece(Text(), Offset, Type, Start, End);
-        return TextPiece(Text(), *End < 0 || *End >= characterCount() ? -1 : *End, Type, Start, End);
-    }
-    int characterCount() const override { return static_cast<int>(Text().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* Start, int* End) const override
-    {
-        *Start = 0;
-        *End = characterCount();
-        return {};
-    }
 
 private:
     TDateTimePicker* Picker() const { return static_cast<TDateTimePicker*>(widget()); }
     QLineEdit* Editor() const { return Picker()->lineEdit(); }
-    QString Text() const { return Editor()->text(); }
     QLineEdit* FreeText() const
     {
         for (QLineEdit* Field : Picker()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
@@ -211,10 +183,106 @@ private:
     }
 };
 
+// A day of the drop-down calendar: named by its number, as it is drawn, and
+// read out as the date in full with its weekday, "17 января 2027, воскресенье".
+class TDayInterface : public QAccessibleInterface, public TReadText {
+public:
+    TDayInterface(QAbstractItemView* View, QDate Day)
+        : FView(View)
+        , FDay(Day)
+    {
+    }
+
+    bool isValid() const override { return FView; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return FView ? FView->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(FView); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text Kind) const override
+    {
+        return Kind == QAccessible::Name ? QString::number(FDay.day()) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QString Text() const override { return QLocale().toString(FDay, QStringLiteral("d MMMM yyyy, dddd")); }
+    QRect rect() const override
+    {
+        if (!IsCurrent())
+            return {};
+        const QRect Cell = FView->visualRect(FView->currentIndex());
+        return {FView->viewport()->mapToGlobal(Cell.topLeft()), Cell.size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State State;
+        State.focusable = State.selectable = true;
+        State.focused = State.selected = IsCurrent() && FView->hasFocus();
+        State.invisible = !IsCurrent();
+        return State;
+    }
+    void* interface_cast(QAccessible::InterfaceType Type) override
+    {
+        return Type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this) : nullptr;
+    }
+
+private:
+    bool IsCurrent() const
+    {
+        const auto* Calendar = FView ? qobject_cast<const QCalendarWidget*>(FView->parent()) : nullptr;
+        return Calendar && Calendar->isVisible() && Calendar->selectedDate() == FDay;
+    }
+
+    QPointer<QAbstractItemView> FView;
+    QDate FDay;
+};
+
+// The calendar's table as a reader sees it: the day it stands on is its one
+// cell, whichever of Qt's cells an event names, so that a step is heard as
+// the day reached rather than as a column and a number.
+class TCalendarInterface : public QAccessibleWidget {
+public:
+    TCalendarInterface(QAbstractItemView* View, QCalendarWidget* Calendar)
+        : QAccessibleWidget(View, QAccessible::Table)
+        , FCalendar(Calendar)
+    {
+    }
+    ~TCalendarInterface() override
+    {
+        for (const auto& [Day, Id] : FDays)
+            QAccessible::deleteAccessibleInterface(Id);
+    }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int) const override { return Day(); }
+    int indexOfChild(const QAccessibleInterface* Child) const override { return Child && Child == Day() ? 0 : -1; }
+    QAccessibleInterface* focusChild() const override { return widget()->hasFocus() ? Day() : nullptr; }
+
+private:
+    // One object per day, so that a reader hears each step as a new one.
+    QAccessibleInterface* Day() const
+    {
+        const QDate Date = FCalendar->selectedDate();
+        QAccessible::Id& Id = FDays[Date.toJulianDay()];
+        if (!Id)
+            Id = QAccessible::registerAccessibleInterface(
+                new TDayInterface(static_cast<QAbstractItemView*>(widget()), Date));
+        return QAccessible::accessibleInterface(Id);
+    }
+
+    QCalendarWidget* FCalendar;
+    mutable std::map<qint64, QAccessible::Id> FDays;
+};
+
 QAccessibleInterface* PickerInterface(const QString&, QObject* Object)
 {
-    auto* Picker = dynamic_cast<TDateTimePicker*>(Object);
-    return Picker ? new TPickerInterface(Picker) : nullptr;
+    if (auto* Picker = dynamic_cast<TDateTimePicker*>(Object))
+        return new TPickerInterface(Picker);
+    auto* View = qobject_cast<QAbstractItemView*>(Object);
+    auto* Calendar = View ? qobject_cast<QCalendarWidget*>(View->parent()) : nullptr;
+    return Calendar ? new TCalendarInterface(View, Calendar) : nullptr;
 }
 
 }
@@ -683,14 +751,9 @@ void TDateTimePicker::ReportCalendarDay()
 {
     if (!QAccessible::isActive() || !FCalendarView || !FCalendarView->hasFocus())
         return;
-    QAccessibleInterface* Table = QAccessible::queryAccessibleInterface(FCalendarView);
-    if (!Table || !Table->tableInterface())
-        return;
-    const QModelIndex Day = FCalendarView->currentIndex();
-    if (QAccessibleInterface* Cell = Table->tableInterface()->cellAt(Day.row(), Day.column())) {
-        QAccessibleEvent Focus(Cell, QAccessible::Focus);
-        QAccessible::updateAccessibility(&Focus);
-    }
+    QAccessibleEvent Focus(FCalendarView, QAccessible::Focus);
+    Focus.setChild(0);
+    QAccessible::updateAccessibility(&Focus);
 }
 
 bool TDateTimePicker::EditorEvent(QEvent* Event)
