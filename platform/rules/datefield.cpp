@@ -454,7 +454,8 @@ bool TDateField::Letter(char32_t C)
             FLastKey = lkConfirmed;
         return Taken;
     }
-    if (FFormat.Widths[FSelected] != 0)
+    // People write a month by its name wherever the field shows it as a number.
+    if (Kind(FSelected) != dpMonth)
         return false;
     const auto Count = [this](const std::u32string& Prefix) {
         return std::count_if(FFormat.MonthNames.begin(), FFormat.MonthNames.end(),

@@ -27,7 +27,8 @@ struct TDateFieldFormat {
     std::array<int, 3> Widths{2, 2, 4};
     // Before the first part, between the first and second, the second and third, after the third.
     std::array<std::u32string, 4> Literals{U"", U".", U".", U""};
-    // The abbreviated month names, January first; used where a width is 0.
+    // The abbreviated month names, January first: shown where a width is 0,
+    // and typed to choose a month in any pattern.
     std::array<std::u32string, 12> MonthNames;
     // The full names: letters typed on past a month chosen by its beginning
     // may go on spelling either.
@@ -89,9 +90,9 @@ public:
     // after a part moved on by itself it only confirms that move, and a run
     // of separators counts once, as the pattern's ". " does. It never leaves
     // the field.
-    // Letters choose a month shown by name by its beginning, and a beginning
-    // that names one month only moves on; more letters of that month's name
-    // are taken.
+    // Letters typed into the month, shown by name or as a number, choose it
+    // by the beginning of its name, and a beginning that names one month only
+    // moves on; more letters of that month's name, short or full, are taken.
     // After the last part, the text that the pattern shows after it (" г.")
     // is taken, as is a separator that only confirms the end.
     bool Character(char32_t C);

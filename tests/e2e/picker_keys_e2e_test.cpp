@@ -11,6 +11,9 @@
 #include "window_oracle.h"
 #include "window_test.h"
 
+#include <QDate>
+#include <QLocale>
+
 #include <optional>
 #include <ostream>
 #include <string>
@@ -150,6 +153,10 @@ const KeyRow kRows[] = {
      Control::target},
     {"en_US.UTF-8", Control::birth, "", {"ctrl+Insert", "Tab", "shift+Insert", "Return"}, kBirthAtStart,
      {1982, 1, 16}, 0, Control::target},
+    // The month's name, in full or short, where the field shows its number.
+    {"ru_RU.UTF-8", Control::birth, "21 апреля 1990", {"Tab"}, {1990, 4, 21}, kToday, 0, Control::target},
+    {"en_US.UTF-8", Control::target, "Apr. 21, 2008", {"Return"}, kBirthAtStart, {2008, 4, 21}, 0,
+     Control::target},
 };
 
 // What a run shows of one control, sampled for a while: a focused date field
@@ -285,6 +292,33 @@ TEST_P(TypedKeys, LandInTheFieldTypedInto)
 
 INSTANTIATE_TEST_SUITE_P(Rows, TypedKeys, testing::ValuesIn(kRows), rowName<KeyRow>);
 
+// A field's text under locale with each "{n}" the month n as the locale's
+// short date format shows it: "Apr", "04" or "4", as the platform's release
+// writes that format.
+std::string asShown(const std::string& locale, const std::string& text)
+{
+    const QLocale regional(QString::fromStdString(locale.substr(0, locale.find('.'))));
+    const QString pattern = regional.dateFormat(QLocale::ShortFormat);
+    QString month;
+    bool quoted = false;
+    for (const QChar c : pattern) {
+        quoted = c == u'\'' ? !quoted : quoted;
+        if (!quoted && c == u'M')
+            month += c;
+        else if (!month.isEmpty())
+            break;
+    }
+    std::string shown = text;
+    for (std::size_t open = shown.find('{'); open != std::string::npos; open = shown.find('{', open)) {
+        const std::size_t close = shown.find('}', open);
+        const int number = std::stoi(shown.substr(open + 1, close - open - 1));
+        const std::string name = regional.toString(QDate(2000, number, 1), month).toStdString();
+        shown.replace(open, close - open + 1, name);
+        open += name.size();
+    }
+    return shown;
+}
+
 // Dates typed key by key into a field that holds another date, after a click
 // on one of its parts. After every key the field must show exactly the text
 // expected, with the selected part in brackets ("29.[0].1982"). What the
@@ -296,7 +330,8 @@ struct PartKeysRow {
     const char* locale;
     TCalendarDate held;   // put into the target field as free text first
     const char* clicked;  // shown after the click: on the first part, or right of the text
-    // A character to type or an X key name, and what the field shows after it.
+    // A character to type or an X key name, and what the field shows after it
+    // ("{n}" as asShown reads it).
     std::vector<std::pair<const char*, const char*>> keys;
     TCalendarDate expected;
 };
@@ -380,11 +415,12 @@ const PartKeysRow kPartKeysRows[] = {
      {{"2", "[2].01.1982"}, {"1", "21.[01].1982"}, {"0", "21.[0].1982"}, {"End", "21.01.[1982]"},
       {"1", "21.01.[1]"}, {"9", "21.01.[19]"}, {"9", "21.01.[199]"}, {"9", "21.01.[1999]"}, {"Tab", "21.01.1999"}},
      {1999, 1, 21}},
-    // Digits choose a month shown by name; the free text then takes the field's own text.
-    {"C.UTF-8", {1982, 1, 16}, "[16] Jan 1982",
-     {{"2", "[2] Jan 1982"}, {"1", "21 [Jan] 1982"}, {" ", "21 [Jan] 1982"}, {"4", "21 Apr [1982]"},
-      {" ", "21 Apr [1982]"}, {"1", "21 Apr [1]"}, {"9", "21 Apr [19]"}, {"9", "21 Apr [199]"},
-      {"0", "21 Apr [1990]"}, {"Tab", "21 Apr 1990"}},
+    // Digits choose the month, whether the C locale shows it by name or as a
+    // number ({n}: month n as shown); the free text then takes the field's own text.
+    {"C.UTF-8", {1982, 1, 16}, "[16] {1} 1982",
+     {{"2", "[2] {1} 1982"}, {"1", "21 [{1}] 1982"}, {" ", "21 [{1}] 1982"}, {"4", "21 {4} [1982]"},
+      {" ", "21 {4} [1982]"}, {"1", "21 {4} [1]"}, {"9", "21 {4} [19]"}, {"9", "21 {4} [199]"},
+      {"0", "21 {4} [1990]"}, {"Tab", "21 {4} 1990"}},
      {1990, 4, 21}},
 };
 
@@ -473,11 +509,11 @@ TEST_P(PartKeys, ShowWhatWasTypedAfterEveryKeyAndKeepTheDate)
     ASSERT_TRUE(reference->settle(field));
     std::string keys = "the click";
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        const char* shows = i == 0 ? row.clicked : row.keys[i - 1].second;
+        const std::string shows = asShown(row.locale, i == 0 ? row.clicked : row.keys[i - 1].second);
         if (i > 0)
             keys += std::string(" ") + row.keys[i - 1].first;
         // Once committed the field has no selection: judged below.
-        if (std::string_view(shows).find('[') == std::string_view::npos)
+        if (shows.find('[') == std::string::npos)
             continue;
         EXPECT_TRUE(freeTextShows(*reference, shows, shown[i]))
             << "after " << keys << " the field does not show " << shows;
