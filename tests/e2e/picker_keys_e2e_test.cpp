@@ -64,14 +64,15 @@ struct KeyRow {
     // Where the click lands in the field: 6 pixels in, halfway down, unless told.
     int clickX = 6;
     int clickY = -1;
+    int button = 1;               // 3 for the right button
 };
 
 constexpr TCalendarDate kToday{0, 0, 0};
 
 std::ostream& operator<<(std::ostream& out, const KeyRow& row)
 {
-    out << row.locale << ": into " << row.field << " at " << row.clickX << "," << row.clickY << " \"" << row.text
-        << "\"";
+    out << row.locale << ": into " << row.field << " at " << row.clickX << "," << row.clickY << " button "
+        << row.button << " \"" << row.text << "\"";
     for (const char* key : row.keys)
         out << " " << key;
     out << " \"" << row.then << "\"";
@@ -153,6 +154,9 @@ const KeyRow kRows[] = {
      Control::target},
     {"en_US.UTF-8", Control::birth, "", {"ctrl+Insert", "Tab", "shift+Insert", "Return"}, kBirthAtStart,
      {1982, 1, 16}, 0, Control::target},
+    // A right click offers Copy and Paste: the second pastes as Ctrl+V does.
+    {"ru_RU.UTF-8", Control::target, "", {"Down", "Down", "Return", "Return"}, kBirthAtStart, {2008, 4, 21}, 0,
+     Control::target, "", "21.04.2008", 6, -1, 3},
     // The month's name, in full or short, where the field shows its number.
     {"ru_RU.UTF-8", Control::birth, "21 апреля 1990", {"Tab"}, {1990, 4, 21}, kToday, 0, Control::target},
     {"en_US.UTF-8", Control::target, "Apr. 21, 2008", {"Return"}, kBirthAtStart, {2008, 4, 21}, 0,
@@ -243,7 +247,13 @@ TEST_P(TypedKeys, LandInTheFieldTypedInto)
     if (row.pasted)
         clipboard.emplace(run->display(), row.pasted);
     const e2e::Rect field = rectOf(row.field);
-    run->clickAt(field.x + row.clickX, field.y + (row.clickY < 0 ? field.height / 2 : row.clickY));
+    // A right click's menu opens below and right of the pointer once the press is read: the keys wait for it.
+    const e2e::Rect menu{field.x + row.clickX + 8, field.y + field.height, 60, 16};
+    const e2e::Image beforeMenu = run->capture(menu);
+    run->clickAt(field.x + row.clickX, field.y + (row.clickY < 0 ? field.height / 2 : row.clickY), row.button);
+    if (row.button == 3) {
+        ASSERT_TRUE(run->waitForChange(menu, beforeMenu)) << "no menu opened on the right click";
+    }
     if (*row.text)
         run->typeText(row.text);
     if (!row.keys.empty())
