@@ -216,15 +216,18 @@ protected:
     // Whether the program's output has a line that holds both texts: an
     // object's interface and a request or event (WAYLAND_DEBUG writes
     // "wl_keyboard@16.enter(...)" or "wl_keyboard#16.enter(...)").
-    bool logged(std::string_view object, std::string_view message) const
+    bool logged(std::string_view object, std::string_view message) const { return times(object, message) > 0; }
+    // How many lines hold both.
+    int times(std::string_view object, std::string_view message) const
     {
+        int count = 0;
         std::istringstream lines(m_program->output());
         for (std::string line; std::getline(lines, line);) {
             const std::size_t at = line.find(object);
             if (at != std::string::npos && line.find(message, at) != std::string::npos)
-                return true;
+                ++count;
         }
-        return false;
+        return count;
     }
     e2e::Image output() { return m_connection->capture(m_connection->root(), kOutput); }
     std::string tail() const
@@ -271,12 +274,17 @@ private:
 TEST_P(UnderMutter, AltF4EndsTheProgramWithZero)
 {
     if (GetParam()) {
-        // The birth date has the focus; F4 held as a person holds it drops its calendar down.
+        // The birth date has the focus; F4 held as a person holds it drops its
+        // calendar down, and the keys come once the calendar has the keyboard,
+        // as a person's come once they see it.
+        const int entered = times("wl_keyboard", ".enter(");
         key("F4", true);
         std::this_thread::sleep_for(100ms);
         key("F4", false);
         ASSERT_TRUE(e2e::waitFor([&] { return logged("xdg_surface", ".get_popup("); }, 5s))
             << "F4 dropped no calendar down; the program's output:\n" << tail();
+        ASSERT_TRUE(e2e::waitFor([&] { return times("wl_keyboard", ".enter(") > entered; }, 5s))
+            << "the calendar did not get the keyboard; the program's output:\n" << tail();
     }
     // Pressed and released as a person does: Alt, F4, then F4 up before Alt.
     key("alt", true);
