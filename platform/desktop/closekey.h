@@ -7,7 +7,9 @@
 // mutter on Wayland (GNOME) the compositor keeps the key's press for its
 // close binding even while the calendar holds the keyboard, closes nothing,
 // and passes on only the release: that release (keptclosekey.h) stands for
-// the press.
+// the press. mutter 48 passes the chord on to the calendar as Alt's press,
+// then Alt's state cleared, then F4: an F4 that comes while Alt's press has
+// come and not its release is Alt+F4 there too.
 
 #include "keptclosekey.h"
 
@@ -22,4 +24,5 @@ protected:
 
 private:
     TKeptCloseKey FKeptKeys;
+    bool FAltDown = false;
 };

@@ -275,9 +275,12 @@ TEST_P(UnderMutter, AltF4EndsTheProgramWithZero)
 {
     if (GetParam()) {
         // The birth date has the focus; F4 held as a person holds it drops its
-        // calendar down, and the keys come once the calendar has the keyboard,
-        // as a person's come once they see it.
+        // calendar down. The chord comes once the calendar has the keyboard
+        // and F4's release has reached the program, as a person's comes once
+        // they see the calendar: mutter 48 holds the keys back while it moves
+        // the keyboard, then passes them on at once without Alt's state.
         const int entered = times("wl_keyboard", ".enter(");
+        const int released = times("wl_keyboard", ", 62, 0)");
         key("F4", true);
         std::this_thread::sleep_for(100ms);
         key("F4", false);
@@ -285,6 +288,8 @@ TEST_P(UnderMutter, AltF4EndsTheProgramWithZero)
             << "F4 dropped no calendar down; the program's output:\n" << tail();
         ASSERT_TRUE(e2e::waitFor([&] { return times("wl_keyboard", ".enter(") > entered; }, 5s))
             << "the calendar did not get the keyboard; the program's output:\n" << tail();
+        // (Where mutter passes no release on to the calendar, none comes.)
+        e2e::waitFor([&] { return times("wl_keyboard", ", 62, 0)") > released; }, 2s);
     }
     // Pressed and released as a person does: Alt, F4, then F4 up before Alt.
     key("alt", true);
