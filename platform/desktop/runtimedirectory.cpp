@@ -1,25 +1,20 @@
-// A runtime directory that Qt would make, and complain of, kept from it.
+// A runtime directory that Qt would make, kept from it while it starts.
 
 #include "runtimedirectory.h"
 
 #include <QString>
-#include <QtGlobal>
 
+#include <atomic>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-QtMessageHandler Previous = nullptr;
-
-void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Text)
-{
-    if (Text.startsWith(QLatin1String("QStandardPaths: "))
-        && (Text.contains(QLatin1String("runtime directory")) || Text.contains(QLatin1String("XDG_RUNTIME_DIR"))))
-        return;
-    Previous(Type, Context, Text);
-}
+std::atomic<bool> Kept{false};
+std::optional<std::string> UsersTemporaryDirectory;
 
 // What Qt takes as it is: a directory of the user's own, not a link, that
 // only the user may enter.
@@ -42,7 +37,24 @@ void KeepQtFromMakingARuntimeDirectory()
     struct stat Directory = {};
     if (Runtime && (::stat(Runtime, &Directory) != 0 || !S_ISDIR(Directory.st_mode)))
         ::unsetenv("XDG_RUNTIME_DIR");
-    // Qt's fallback lies in the temporary directory; none can be made in /dev/null.
+    if (const char* Given = std::getenv("TMPDIR"))
+        UsersTemporaryDirectory = Given;
     ::setenv("TMPDIR", "/dev/null", 1);
-    Previous = qInstallMessageHandler(OnQtMessage);
+    Kept = true;
+}
+
+void GiveBackTheTemporaryDirectory()
+{
+    if (!Kept.exchange(false))
+        return;
+    if (UsersTemporaryDirectory)
+        ::setenv("TMPDIR", UsersTemporaryDirectory->c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+}
+
+bool IsKeptRuntimeDirectoryComplaint(const QString& Text)
+{
+    return Kept && Text.startsWith(QLatin1String("QStandardPaths: "))
+        && (Text.contains(QLatin1String("runtime directory")) || Text.contains(QLatin1String("XDG_RUNTIME_DIR")));
 }

@@ -11,7 +11,7 @@
 //   itself, and counts any scaling asked of Qt as resolution (qtscaling.h).
 // - XDG_RUNTIME_DIR: removed where it names no directory; TMPDIR: set to
 //   "/dev/null" where no usable runtime directory exists, so that Qt leaves
-//   no directory of its own behind, and Qt's complaint about it is not shown
+//   no directory of its own behind, until the application object exists
 //   (runtimedirectory.h). The session bus in it is looked up before.
 // - DBUS_SESSION_BUS_ADDRESS: set to "disabled:", and AT_SPI_BUS_ADDRESS
 //   removed, where no session bus, or no accessibility bus that Qt would
@@ -20,6 +20,6 @@
 //   (sessionbus.h). QT_LINUX_ACCESSIBILITY_ALWAYS_ON is read.
 //
 // DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM as the user gave them are
-// read before, by the display watch (displaywatch.h).
+// read before, by the watch on Qt's messages (qtmessages.h).
 
 void PrepareEnvironment();

@@ -4,13 +4,17 @@
 
 #include "programtexts.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <malloc.h>
 #include <new>
 #include <string>
@@ -21,8 +25,13 @@
 namespace {
 
 std::atomic<bool> Failing{false};
-// What a fault under an address-space limit writes, made while memory can be had.
-std::string FaultLine;
+// Made while memory can be had, read by the fault handler.
+std::string FaultTitle;
+rlim_t Limit = RLIM_INFINITY;
+long PageSize = 4096;
+// How near its limit the address space in use is when an allocation fails:
+// the largest single one of the start-up (a thread's stack, 8 MiB) and more.
+constexpr rlim_t ShortMargin = 16 << 20;
 
 // The executable file, as Qt finds it too; where /proc cannot say, the name
 // the program was started under, whose file name is the same.
@@ -60,22 +69,66 @@ std::string Title() noexcept
     }
 }
 
-void OnFault(int)
+// Whether the address space in use (the first field of /proc/self/statm, in
+// pages) has come within the margin of its limit; async-signal-safe.
+bool AddressSpaceShort()
 {
-    while (::write(STDERR_FILENO, FaultLine.data(), FaultLine.size()) < 0 && errno == EINTR) {
+    if (Limit == RLIM_INFINITY)
+        return false;
+    char Text[32] = {};
+    const int Fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    const ssize_t Read = Fd < 0 ? -1 : ::read(Fd, Text, sizeof Text - 1);
+    if (Fd >= 0)
+        ::close(Fd);
+    rlim_t Pages = 0;
+    for (ssize_t I = 0; I < Read && Text[I] >= '0' && Text[I] <= '9'; ++I)
+        Pages = Pages * 10 + static_cast<rlim_t>(Text[I] - '0');
+    return Read > 0 && Pages * static_cast<rlim_t>(PageSize) + ShortMargin >= Limit;
+}
+
+// A fault where memory ran short ends the program as every refusal does;
+// any other one is a crash: named in one line, and ended by its signal, so
+// that its core dump reaches whatever collects them.
+void OnFault(int Signal, siginfo_t* Info, void*)
+{
+    const int Error = errno;
+    char Line[256];
+    std::size_t Length = 0;
+    const auto Append = [&](const char* Text, std::size_t Size) {
+        Size = std::min(Size, sizeof Line - Length);
+        std::memcpy(Line + Length, Text, Size);
+        Length += Size;
+    };
+    Append(FaultTitle.data(), FaultTitle.size());
+    const bool Short = AddressSpaceShort();
+    const char* What = Short ? "out of memory" : "crashed: SIG";
+    Append(What, std::strlen(What));
+    if (!Short)
+        Append(sigabbrev_np(Signal), std::strlen(sigabbrev_np(Signal)));
+    // Raised by the fault itself, which names the address.
+    if (!Short && Info->si_code > 0) {
+        char Hex[2 * sizeof(void*)];
+        std::size_t Digits = 0;
+        for (auto Address = reinterpret_cast<std::uintptr_t>(Info->si_addr); Digits == 0 || Address; Address >>= 4)
+            Hex[sizeof Hex - ++Digits] = "0123456789abcdef"[Address & 15];
+        Append(" at 0x", 6);
+        Append(Hex + sizeof Hex - Digits, Digits);
     }
-    ::_exit(1);
+    Append("\n", 1);
+    while (::write(STDERR_FILENO, Line, Length) < 0 && errno == EINTR) {
+    }
+    if (Short)
+        ::_exit(1);
+    errno = Error;
+    // Blocked until the handler returns, then delivered with its default action.
+    ::signal(Signal, SIG_DFL);
+    ::raise(Signal);
 }
 
 }
 
-void Fail(std::string_view Message) noexcept
+void Tell(std::string_view Message) noexcept
 {
-    // Once: a refusal on another thread meanwhile waits for this one to end the process.
-    if (Failing.exchange(true)) {
-        for (;;)
-            ::pause();
-    }
     const std::string Named = Title();
     const std::string_view Name = Named.empty() ? std::string_view(program_invocation_short_name) : Named;
     std::fflush(nullptr);
@@ -86,34 +139,53 @@ void Fail(std::string_view Message) noexcept
                      {const_cast<char*>("\n"), 1}};
     while (::writev(STDERR_FILENO, Parts, 4) < 0 && errno == EINTR) {
     }
+}
+
+void Fail(std::string_view Message) noexcept
+{
+    // Once: a refusal on another thread meanwhile waits for this one to end the process.
+    if (Failing.exchange(true)) {
+        for (;;)
+            ::pause();
+    }
+    Tell(Message);
     std::_Exit(1);
+}
+
+std::string AddressSpaceLimit()
+{
+    return Limit == RLIM_INFINITY ? std::string() : "ulimit -v " + std::to_string(Limit / 1024);
 }
 
 void FailInsteadOfAborting() noexcept
 {
     std::set_terminate(FailOnTermination);
-    rlimit Limit = {};
-    if (::getrlimit(RLIMIT_AS, &Limit) != 0 || Limit.rlim_cur == RLIM_INFINITY)
-        return;
-    // Every thread allocates from the main heap: a heap of a thread's own
-    // takes 64 MiB of the address space at once, and glibc crashes on a
-    // thread where it cannot have them.
-    ::mallopt(M_ARENA_MAX, 1);
     try {
-        FaultLine = Title() + ": out of memory\n";
+        FaultTitle = Title() + ": ";
     } catch (...) {
         return;
     }
-    // A stack of its own: the fault may be the stack's end.
+    PageSize = ::sysconf(_SC_PAGESIZE);
+    rlimit Given = {};
+    if (::getrlimit(RLIMIT_AS, &Given) == 0 && Given.rlim_cur != RLIM_INFINITY) {
+        Limit = Given.rlim_cur;
+        // Every thread allocates from the main heap: a heap of a thread's own
+        // takes 64 MiB of the address space at once, and glibc crashes on a
+        // thread where it cannot have them.
+        ::mallopt(M_ARENA_MAX, 1);
+    }
+    // A stack of its own for the main thread, whose stack grows into the
+    // address space as it is used: the fault may be its end. Every other
+    // thread's stack is mapped whole as it starts, and does not grow.
     static char FaultStack[64 * 1024];
     stack_t Stack = {};
     Stack.ss_sp = FaultStack;
     Stack.ss_size = sizeof FaultStack;
     ::sigaltstack(&Stack, nullptr);
     struct sigaction Action = {};
-    Action.sa_handler = OnFault;
+    Action.sa_sigaction = OnFault;
     sigemptyset(&Action.sa_mask);
-    Action.sa_flags = SA_ONSTACK | SA_RESETHAND;
-    for (const int Signal : {SIGSEGV, SIGBUS})
+    Action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    for (const int Signal : {SIGSEGV, SIGBUS, SIGABRT})
         ::sigaction(Signal, &Action, nullptr);
 }

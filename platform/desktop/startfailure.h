@@ -8,18 +8,26 @@
 // and a lock held, where exit() would run the destructors of objects still
 // in use; the process ends owning nothing that needs an orderly end.
 
+#include <string>
 #include <string_view>
 
 [[noreturn]] void Fail(std::string_view Message) noexcept;
+// The same line, and the program goes on.
+void Tell(std::string_view Message) noexcept;
+// "ulimit -v <KiB>" where the address space is limited; empty otherwise.
+// Known once FailInsteadOfAborting has run.
+std::string AddressSpaceLimit();
 
 // Installed first of all. An exception that nothing catches, anywhere
 // (std::bad_alloc while the window is built, say), ends the program through
-// Fail with its message rather than aborting with a core dump. Under an
-// address-space limit (ulimit -v) Qt's own code may crash where memory runs
-// out (its D-Bus thread unwinding from std::bad_alloc wakes the main thread
-// to a connection never made): there a crash ends the program with the line
-// "<title>: out of memory" and exit code 1, and every thread allocates from
-// the main heap, since glibc crashes on a thread whose own heap cannot have
-// its 64 MiB. Without a limit a crash is a fault to be reported and dumps
-// core as usual.
+// Fail with its message rather than aborting with a core dump. A crash
+// (SIGSEGV, SIGBUS, an abort) where the address space in use has come within
+// 16 MiB of its limit (ulimit -v) is memory run out in a library that takes
+// no failed allocation into account (GLib's slice allocator aborts,
+// fontconfig reads through a null pointer): it ends the program with the
+// line "<title>: out of memory" and exit code 1. Any other crash is one:
+// a line names its signal ("<title>: crashed: SIGSEGV at 0x718"), and the
+// signal ends the program as it would have, dumping core for a crash
+// reporter. Under a limit every thread allocates from the main heap, since
+// glibc crashes on a thread whose own heap cannot have its 64 MiB.
 void FailInsteadOfAborting() noexcept;

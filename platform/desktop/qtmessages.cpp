@@ -1,8 +1,9 @@
-// The watch on the display: refused when none opens, the end when it goes.
+// Qt's messages: out as Qt writes them, but for those that end the program.
 
-#include "displaywatch.h"
+#include "qtmessages.h"
 
 #include "givenvariable.h"
+#include "runtimedirectory.h"
 #include "startfailure.h"
 
 #include <QString>
@@ -15,14 +16,13 @@
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <sys/resource.h>
 
 namespace {
 
 // Written before Qt starts, read by whichever of Qt's threads reports.
 std::string OpeningRefusal;
 std::atomic<bool> Opening{false};
-QtMessageHandler Previous = nullptr;
+QtMessageHandler QtsOwn = nullptr;
 
 // What chooses the display, in the order the refusal names them.
 constexpr const char* DisplayVariables[] = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"};
@@ -44,9 +44,8 @@ std::string DisplaySettings()
     if (!DisplayNamed)
         Settings += std::string(Settings.empty() ? "" : ", ") + "DISPLAY is not set";
     // Short of memory, Qt fails to open a display that is fine.
-    rlimit Limit = {};
-    if (::getrlimit(RLIMIT_AS, &Limit) == 0 && Limit.rlim_cur != RLIM_INFINITY)
-        Settings += ", ulimit -v " + std::to_string(Limit.rlim_cur / 1024);
+    if (const std::string Limit = AddressSpaceLimit(); !Limit.empty())
+        Settings += ", " + Limit;
     return Settings;
 }
 
@@ -60,30 +59,30 @@ bool IsDisplayGone(const QString& Text)
 
 void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Text)
 {
-    if (Opening) {
-        if (Type == QtFatalMsg)
-            Fail(OpeningRefusal);
-        return;
-    }
+    // Qt would abort with a core dump once its fatal error is written.
+    if (Type == QtFatalMsg)
+        Fail(Opening ? OpeningRefusal : Text.toLocal8Bit().toStdString());
     if (IsDisplayGone(Text)) {
         std::fflush(nullptr);
         std::_Exit(0);
     }
-    // Qt would abort with a core dump once its fatal error is written.
-    if (Type == QtFatalMsg)
-        Fail(Text.toLocal8Bit().toStdString());
-    Previous(Type, Context, Text);
+    if (Text.startsWith(QLatin1String("QThread::start: Thread creation error"))) {
+        const std::string Limit = AddressSpaceLimit();
+        Fail(Text.toLocal8Bit().toStdString() + (Limit.empty() ? "" : ", " + Limit));
+    }
+    if (!IsKeptRuntimeDirectoryComplaint(Text))
+        QtsOwn(Type, Context, Text);
 }
 
 }
 
-void WatchDisplay()
+void WatchQtMessages()
 {
     if (std::none_of(std::begin(DisplayVariables), std::end(DisplayVariables), GivenVariable))
         Fail("no display to open the window on (DISPLAY is not set)");
     OpeningRefusal = "cannot open the display (" + DisplaySettings() + ")";
     Opening = true;
-    Previous = qInstallMessageHandler(OnQtMessage);
+    QtsOwn = qInstallMessageHandler(OnQtMessage);
 }
 
 void DisplayOpened()
