@@ -1,15 +1,15 @@
 #pragma once
-// Qt's screen-reader support asks the session bus, and the accessibility bus
-// that it names, from the main thread while the window is being built, and
-// waits up to D-Bus's call timeout of 25 seconds for each answer: a bus that
-// takes the connection and never answers (a hung daemon, a stale socket of a
-// dead session) keeps the window from appearing that long, or longer. Before
-// Qt starts, the program asks the same questions itself, all within a
-// quarter of a second. A bus that does not answer in time, or none at all,
-// is not used: the program then runs without a screen reader, which would
-// need that bus anyway. Without any bus given, D-Bus would start one of its
-// own: a daemon that outlives the program and a file under HOME; none is
-// started.
+// Qt's screen-reader support connects to the session bus from the main
+// thread while the window is being built, and to the accessibility bus that
+// AT_SPI_BUS_ADDRESS names, and waits for their greeting without a limit: a
+// bus that takes the connection and never answers (a hung daemon) keeps the
+// window from appearing for good. Before Qt starts, the program greets them
+// itself. A bus that answers within two seconds is used, as a live bus at a
+// busy login may take longer than a moment, and a screen reader keeps
+// working; one that does not answer is not used, and the program says so in
+// one line: it then runs without a screen reader, which would need that bus.
+// Without any bus given, D-Bus would start one of its own: a daemon that
+// outlives the program and a file under HOME; none is started.
 
 #include <string>
 
@@ -17,8 +17,7 @@
 // standard place in the runtime directory; empty if none.
 std::string SessionBusAddress();
 
-// Whether the bus at Address is not to be used: none is given, or it, or the
-// accessibility bus that Qt would connect to (AT_SPI_BUS_ADDRESS, or the one
-// the session bus names while a screen reader is on), does not answer in
-// time. Changes no variable; a bus already "disabled:" stays so.
-bool SessionBusToDisable(const std::string& Address);
+// Of the session bus at Address and the accessibility bus that Qt connects
+// to at once, the first that does not answer in time, named ("the session
+// bus unix:path=..."); empty where they answer. Changes no variable.
+std::string SilentBus(const std::string& Address);

@@ -14,10 +14,10 @@
 //   no directory of its own behind, until the application object exists
 //   (runtimedirectory.h). The session bus in it is looked up before.
 // - DBUS_SESSION_BUS_ADDRESS: set to "disabled:", and AT_SPI_BUS_ADDRESS
-//   removed, where no session bus, or no accessibility bus that Qt would
-//   use, answers within a quarter of a second, which Qt would wait 25
-//   seconds for, and where there is none, which D-Bus would start
-//   (sessionbus.h). QT_LINUX_ACCESSIBILITY_ALWAYS_ON is read.
+//   removed, where the session bus, or the accessibility bus that Qt would
+//   connect to at once, does not answer within two seconds, which Qt would
+//   wait for without a limit, and where there is none, which D-Bus would
+//   start (sessionbus.h). A bus that does not answer is named in one line.
 //
 // DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM as the user gave them are
 // read before, by the watch on Qt's messages (qtmessages.h).
