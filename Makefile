@@ -8,6 +8,7 @@ FUZZ_BUILD  ?= build-fuzz
 FUZZ_TIME   ?= 60
 JOBS        ?= $(shell nproc)
 PREFIX      ?= /usr/local
+SUITE       ?= stable
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DBIO_WERROR=ON
@@ -18,7 +19,7 @@ DEPS      = scripts/deps.sh
 COMPILER  = $(if $(findstring clang,$(CMAKE_FLAGS)),clang)
 CONFIGURE = scripts/configure.sh
 
-.PHONY: all run test check-all sanitize bench fuzz clean install uninstall package screenshot
+.PHONY: all run test check-all sanitize bench fuzz clean install uninstall package screenshot release-test
 
 all:
 	$(DEPS) build $(COMPILER)
@@ -90,6 +91,13 @@ uninstall:
 package:
 	$(DEPS) build debian
 	scripts/package.sh $(BUILD) $(JOBS)
+
+# The README's first steps and `make test` on a fresh machine of a Debian
+# release (SUITE: a code name such as trixie or sid, or stable, testing,
+# unstable): in an empty minbase chroot, as a new user with sudo, from the
+# repository's committed state. Needs root and Debian's archive.
+release-test:
+	scripts/release-test.sh $(SUITE) test JOBS=$(JOBS) CMAKE_FLAGS='$(strip $(CMAKE_FLAGS))'
 
 # packaging/screenshot.png: the window as the end-to-end harness shows it.
 screenshot:

@@ -16,10 +16,12 @@ std::int32_t PercentToLevel(double Percent) noexcept
 std::vector<std::string_view> SelectBarControls(TCycle Cycle, std::int32_t Level)
 {
     const TBarRow& Row = BarRows[Cycle];
-    const std::span<const std::string_view> Lit = LitSegments(Row, Level);
+    const auto [Side, Count] = LevelToSegments(Level);
     std::vector<std::string_view> Names;
-    Names.reserve(Lit.size() + 1);
-    Names.assign(Lit.begin(), Lit.end());
+    if (Side == sdRight)
+        Names.assign(Row.RightSegments.begin(), Row.RightSegments.begin() + Count);
+    else if (Side == sdLeft)
+        Names.assign(Row.LeftSegments.end() - Count, Row.LeftSegments.end());
     Names.push_back(Row.ZeroMark);
     return Names;
 }

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -30,28 +29,13 @@ constexpr TBarSegments LevelToSegments(std::int32_t Level) noexcept
     return {Side, ((Level < 0 ? -Level : Level) + 9) / 10};
 }
 
-// A bar row's controls, by name or by anything else that stands for them.
-template <class TControl>
-struct TBarRowOf {
+// A bar row's controls by name.
+struct TBarRow {
     TCycle Cycle;
-    std::array<TControl, 10> LeftSegments;    // outer end first: positions 10 to 1
-    std::array<TControl, 10> RightSegments;   // mark first: positions 1 to 10
-    TControl ZeroMark;
+    std::array<std::string_view, 10> LeftSegments;    // outer end first: positions 10 to 1
+    std::array<std::string_view, 10> RightSegments;   // mark first: positions 1 to 10
+    std::string_view ZeroMark;
 };
-using TBarRow = TBarRowOf<std::string_view>;
-
-// The segments of Row that light for a Level in [-100, 100], from left to right.
-template <class TControl>
-constexpr std::span<const TControl> LitSegments(const TBarRowOf<TControl>& Row, std::int32_t Level) noexcept
-{
-    const auto [Side, Count] = LevelToSegments(Level);
-    const auto Lit = static_cast<std::size_t>(Count);
-    if (Side == sdRight)
-        return std::span(Row.RightSegments).first(Lit);
-    if (Side == sdLeft)
-        return std::span(Row.LeftSegments).last(Lit);
-    return {};
-}
 
 inline constexpr std::array<TBarRow, 3> BarRows = {{
     {cyPhysical,

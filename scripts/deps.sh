@@ -49,10 +49,14 @@ packages_for() {
     run)   echo "$(control_packages "$debian/control" Depends plain)$(control_packages "$debian/control" Recommends plain)" ;;
     test)  echo "$(control_packages "$debian/control" Build-Depends nocheck | sed 's/ locales-all\b/ locales/')$(control_packages "$debian/tests/control" Depends plain)" ;;
     clang) echo "clang" ;;
-    fuzz)  echo "clang libclang-rt-14-dev" ;;
+    # libFuzzer is in the run-time of one clang version (libclang-rt-N-dev);
+    # libclang-rt-dev is that of the release's default clang, as clang is.
+    fuzz)  echo "clang libclang-rt-dev" ;;
     bench) echo "libbenchmark-dev xvfb xdotool x11-utils time libxtst-dev libxdamage-dev openbox dbus-daemon at-spi2-core" ;;
     debian) echo "build-essential dpkg-dev debhelper" ;;
-    package) echo "dpkg-dev debhelper git file desktop-file-utils appstream appstream-compose lintian locales-all autopkgtest" ;;
+    # appstreamcli compose reads the SVG icon through gdk-pixbuf, whose SVG
+    # loader is librsvg2-common.
+    package) echo "dpkg-dev debhelper git file desktop-file-utils appstream appstream-compose librsvg2-common lintian locales-all autopkgtest" ;;
     long)  echo "xvfb xdotool xclip openbox kwin-x11 breeze xfwm4 icewm valgrind python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus dbus-daemon orca speech-dispatcher
                  googletest qemu-user g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
                  g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-riscv64-linux-gnu" ;;

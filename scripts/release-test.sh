@@ -22,11 +22,19 @@ command -v mmdebstrap >/dev/null 2>&1 ||
 
 root=$(mktemp -d "${TMPDIR:-/var/tmp}/release-test-$suite.XXXXXX")
 cleanup() {
+  # What the run left going inside (servers of tests, or all of an
+  # interrupted run) ends first, so that nothing holds the mounts.
+  for link in /proc/[0-9]*/root; do
+    [ "$(readlink "$link" 2>/dev/null)" = "$root" ] || continue
+    pid=${link#/proc/}
+    kill -KILL "${pid%/root}" 2>/dev/null || true
+  done
   for point in dev/shm dev/pts dev sys proc; do
-    mountpoint -q "$root/$point" 2>/dev/null && umount -l "$root/$point"
+    if mountpoint -q "$root/$point" 2>/dev/null; then umount -l "$root/$point" || true; fi
   done
   [ "${KEEP:-0}" = 1 ] && { echo "release-test.sh: the chroot stays at $root"; return; }
-  rm -rf "$root"
+  # Never into the machine's /dev, should a mount have stayed.
+  rm -rf --one-file-system "$root"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
@@ -39,6 +47,9 @@ mmdebstrap --variant=minbase --aptopt='Acquire::Check-Valid-Until "false"' "$sui
 mount -t proc proc "$root/proc"
 mount -t sysfs sysfs "$root/sys"
 mount --rbind /dev "$root/dev"
+# Mounts and unmounts below the chroot's /dev stay there, even where the
+# machine's /dev is a shared mount.
+mount --make-rslave "$root/dev"
 mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 # The README's first line, then a user of the machine with sudo, as a

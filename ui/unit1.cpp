@@ -8,39 +8,7 @@
 #include "regional.h"
 #include "unit1_dfm.h"
 
-#include <cstddef>
-#include <stdexcept>
-
-namespace {
-
-// A control's row in the window's description, found while compiling: a name
-// missing from the description does not compile, and a press looks up none.
-constexpr std::size_t RowOf(std::string_view Name, TControlClass Class)
-{
-    for (std::size_t Row = 0; Row < Form1Controls.size(); ++Row) {
-        if (Form1Controls[Row].Name == Name && Form1Controls[Row].Class == Class)
-            return Row;
-    }
-    throw std::logic_error("no such control in the description");
-}
-
-constexpr TBarRowOf<std::size_t> RowsOf(const TBarRow& Bar)
-{
-    TBarRowOf<std::size_t> Rows{Bar.Cycle, {}, {}, RowOf(Bar.ZeroMark, ccLabel)};
-    for (std::size_t Position = 0; Position < Bar.LeftSegments.size(); ++Position) {
-        Rows.LeftSegments[Position] = RowOf(Bar.LeftSegments[Position], ccImage);
-        Rows.RightSegments[Position] = RowOf(Bar.RightSegments[Position], ccImage);
-    }
-    return Rows;
-}
-
-constexpr std::array<TBarRowOf<std::size_t>, 3> BarControls{RowsOf(BarRows[0]), RowsOf(BarRows[1]),
-                                                            RowsOf(BarRows[2])};
-constexpr std::array<std::size_t, 3> TextLabels{RowOf(CycleInfo[cyPhysical].TextLabel, ccLabel),
-                                                RowOf(CycleInfo[cyEmotional].TextLabel, ccLabel),
-                                                RowOf(CycleInfo[cyIntellectual].TextLabel, ccLabel)};
-
-}
+#include <string>
 
 TForm1::TForm1(TApplication* Owner)
     : TForm(Form1Description,
@@ -67,10 +35,10 @@ void TForm1::FormActivate(TObject*)
 
 void TForm1::Button1Click(TObject*)
 {
-    for (const TBarRowOf<std::size_t>& Row : BarControls) {
-        for (const std::size_t Segment : Row.LeftSegments)
+    for (const TBarRow& Row : BarRows) {
+        for (const std::string_view Segment : Row.LeftSegments)
             SetControlVisible(Segment, false);
-        for (const std::size_t Segment : Row.RightSegments)
+        for (const std::string_view Segment : Row.RightSegments)
             SetControlVisible(Segment, false);
     }
 
@@ -81,18 +49,15 @@ void TForm1::Button1Click(TObject*)
     Label1->SetCaption(Result.DayCountText);
     std::string Heard = Result.DayCountText;
     for (const TCycle Cycle : {cyPhysical, cyEmotional, cyIntellectual}) {
-        ComponentAt<TLabel>(TextLabels[Cycle])->SetCaption(Result.Cycles[Cycle].PercentText);
+        Component<TLabel>(CycleInfo[Cycle].TextLabel)->SetCaption(Result.Cycles[Cycle].PercentText);
         Heard += ". " + Result.Cycles[Cycle].PercentText;
     }
     // The results appear away from the focus, where a screen reader would not hear them.
     Announce(this, QString::fromStdString(Heard));
 
-    // The controls that SelectBarControls names, by their rows: the lit
-    // segments, then the "0" mark.
-    for (const TBarRowOf<std::size_t>& Row : BarControls) {
-        for (const std::size_t Segment : LitSegments(Row, Result.Cycles[Row.Cycle].Level))
-            SetControlVisible(Segment, true);
-        SetControlVisible(Row.ZeroMark, true);
+    for (const TCycle Cycle : {cyPhysical, cyEmotional, cyIntellectual}) {
+        for (const std::string_view Name : SelectBarControls(Cycle, Result.Cycles[Cycle].Level))
+            SetControlVisible(Name, true);
     }
 }
 

@@ -1,21 +1,27 @@
-// The program's window against a plain Qt window with one label, under a
+// The program's window against the same window written plainly in Qt
+// Widgets (plain_window: two QDateEdit, the labels, sixty segments, two
+// buttons, the same calculation on a press, nothing loaded ahead), under a
 // private X server with a session bus and the accessibility bus running, as
-// on a desktop; the yardstick loads nothing ahead of Qt:
+// on a desktop:
 // - start-up, bare and managed by openbox: from spawning the process to its
-//   window being mapped and to the finished window (its pixels settled and,
+//   window being mapped and to the finished window (the last drawing into
+//   it before its pixels settled, as the server reports it (DAMAGE), and,
 //   where the program sets one, its icon); the peak resident set size;
 // - presses of "Расчитать" (bare server): from the XTEST press of the pointer
 //   button, released at once, to the last drawing into the window that the
 //   press brings, as the server reports it (DAMAGE) when it happens: the
 //   result on the screen, the button's own repaints included. The first
-//   press in a process and later ones apart, against the label window with a
-//   push button that shows a new number on every press.
+//   press in a process and later ones apart, each later one after the target
+//   date moved on a day.
 // Every figure is taken with the programs under test restricted to one core,
 // to two, and free on every core the benchmark may use; the X server, the
 // buses, the window manager and the benchmark itself keep off the one and
 // two cores where there are enough others.
 // Times are medians over rounds, one process per program and round, the two
-// programs side by side in each round, taking turns at going first.
+// programs side by side in each round, taking turns at going first; beside
+// them the median of each round's difference. A drawing is timed by the
+// steady clock the moment the server's report of it arrives, in steps far
+// finer than the differences (it prints the step).
 //
 // It prints program / yardstick ratios of the medians and flags a regression
 // where start-up passes 1.2 x, the first press 1.6 x or later presses 1.3 x;
@@ -36,14 +42,19 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <sched.h>
 #include <stdexcept>
@@ -133,6 +144,84 @@ std::vector<int> desktopCores(const std::vector<int>& allowed)
     return {allowed.begin(), allowed.end() - 2};
 }
 
+// Every drawing on the screen as the server reports it (DAMAGE on the root
+// window, which takes in the windows on it), timed the moment the report
+// arrives by a thread of its own on its own connection, whatever the
+// benchmark does meanwhile.
+class ScreenDamage {
+public:
+    explicit ScreenDamage(const std::string& display)
+        : m_display(XOpenDisplay(display.c_str()))
+    {
+        int error = 0;
+        if (!m_display)
+            throw std::runtime_error("cannot open display " + display);
+        if (!XDamageQueryExtension(m_display, &m_event, &error))
+            throw std::runtime_error("the X server has no DAMAGE extension");
+        XDamageCreate(m_display, DefaultRootWindow(m_display), XDamageReportRawRectangles);
+        XSync(m_display, False);
+        m_thread = std::thread([this] { watch(); });
+    }
+
+    ScreenDamage(const ScreenDamage&) = delete;
+    ScreenDamage& operator=(const ScreenDamage&) = delete;
+
+    ~ScreenDamage()
+    {
+        m_stop = true;
+        m_thread.join();
+        XCloseDisplay(m_display);
+    }
+
+    // The last drawing into area (screen coordinates) reported between from
+    // and to. Reports before from are forgotten: times are asked in order.
+    std::optional<Clock::time_point> lastWithin(const e2e::Rect& area, Clock::time_point from, Clock::time_point to)
+    {
+        const std::lock_guard lock(m_mutex);
+        std::erase_if(m_reports, [&](const Report& report) { return report.at < from; });
+        std::optional<Clock::time_point> last;
+        for (const Report& report : m_reports) {
+            const e2e::Rect& r = report.area;
+            const bool inside = r.x < area.x + area.width && area.x < r.x + r.width && r.y < area.y + area.height
+                && area.y < r.y + r.height;
+            if (inside && report.at <= to)
+                last = std::max(last.value_or(report.at), report.at);
+        }
+        return last;
+    }
+
+private:
+    struct Report {
+        Clock::time_point at;
+        e2e::Rect area;
+    };
+
+    void watch()
+    {
+        pollfd readable{ConnectionNumber(m_display), POLLIN, 0};
+        while (!m_stop) {
+            while (XPending(m_display) > 0) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                const Clock::time_point at = Clock::now();
+                if (event.type != m_event + XDamageNotify)
+                    continue;
+                const XRectangle& r = reinterpret_cast<const XDamageNotifyEvent&>(event).area;
+                const std::lock_guard lock(m_mutex);
+                m_reports.push_back({at, {r.x, r.y, r.width, r.height}});
+            }
+            ::poll(&readable, 1, 20);
+        }
+    }
+
+    Display* m_display;
+    int m_event = 0;
+    std::atomic<bool> m_stop = false;
+    std::mutex m_mutex;
+    std::vector<Report> m_reports;
+    std::thread m_thread;
+};
+
 // A session bus and the accessibility bus beside it, as a desktop session
 // runs them; libdbus would otherwise launch a bus of its own on every start.
 class DesktopBuses {
@@ -191,6 +280,7 @@ class Desktop {
 public:
     explicit Desktop(bool managed)
         : m_connection(m_display.name())
+        , m_damage(m_display.name())
     {
         const std::filesystem::path runtime = m_home.path() / "runtime";
         std::filesystem::create_directory(runtime);
@@ -220,6 +310,7 @@ public:
     }
 
     XConnection& connection() { return m_connection; }
+    ScreenDamage& damage() { return m_damage; }
     const std::vector<std::string>& environment() const { return m_environment; }
     bool managed() const { return m_manager.has_value(); }
     std::string describe() const
@@ -264,6 +355,7 @@ private:
 
     e2e::VirtualDisplay m_display;
     XConnection m_connection;
+    ScreenDamage m_damage;
     const e2e::TemporaryDirectory m_home;
     std::string m_locale;
     std::optional<ChildProcess> m_openbox;
@@ -277,8 +369,6 @@ struct Program {
     std::string path;
     std::vector<std::string> arguments;
     bool setsIcon;
-    // Whether a second press with the same input would show the same result.
-    bool sameResultAgain;
 };
 
 // One run of a program on the given cores: started, its window settled, then
@@ -299,13 +389,14 @@ public:
         m_mapped = Clock::now();
         if (m_window == e2e::kNoWindow)
             fail("mapped no window");
-        const e2e::Rect geometry = connection.geometry(m_window);
         m_client = desktop.readArea(m_window);
-        m_origin = {geometry.x, geometry.y};
         std::optional<Clock::time_point> icon;
+        int looks = 0;
+        const Clock::time_point firstLook = Clock::now();
         // A window manager gives a window without an icon one of its own.
         const std::vector<XConnection::Frame> frames =
             connection.recordUntilStill(m_window, m_client, kQuiet, kTimeout, [&] {
+                ++looks;
                 if (m_managed)
                     return true;
                 if (!icon && connection.hasProperty(m_window, "_NET_WM_ICON"))
@@ -314,7 +405,17 @@ public:
             });
         if (frames.empty())
             fail("did not settle");
-        m_finished = settledAt(frames);
+        const e2e::Rect geometry = connection.geometry(m_window);
+        m_origin = {geometry.x, geometry.y};
+        // The looks at the pixels tell when the window is finished to within
+        // one look; the server's reports tell it finer: the last drawing into
+        // the window that the look showing the settled picture can have read.
+        const Clock::time_point settled = settledAt(frames);
+        const auto look = (Clock::now() - firstLook) / looks;
+        const e2e::Rect onScreen{geometry.x + m_client.x, geometry.y + m_client.y, m_client.width, m_client.height};
+        const std::optional<Clock::time_point> drawn = desktop.damage().lastWithin(onScreen, m_started, settled + look);
+        m_timedByDrawing = drawn.has_value();
+        m_finished = drawn.value_or(settled);
         if (icon)
             m_finished = std::max(m_finished, *icon);
     }
@@ -335,6 +436,9 @@ public:
     double mappedMs() const { return millisecondsBetween(m_started, m_mapped); }
     // The later of the settled pixels and the icon.
     double finishedMs() const { return millisecondsBetween(m_started, m_finished); }
+    // Whether the finished window is timed by the server's report of its last
+    // drawing, rather than by the look at its pixels that showed it.
+    bool timedByDrawing() const { return m_timedByDrawing; }
 
     // Closes the window and reaps the process; its peak RSS in MiB.
     double close()
@@ -391,6 +495,7 @@ private:
     e2e::Rect m_client;
     std::pair<int, int> m_origin;
     Clock::time_point m_finished;
+    bool m_timedByDrawing = false;
     bool m_closed = false;
 };
 
@@ -436,6 +541,7 @@ struct StartSamples {
     std::vector<double> mapped;
     std::vector<double> finished;
     std::vector<double> rss;
+    int byPixels = 0;   // starts whose finished window no report of the server timed
 };
 
 void startOnce(Desktop& desktop, const Program& program, const std::vector<int>& cores, StartSamples& samples)
@@ -443,11 +549,12 @@ void startOnce(Desktop& desktop, const Program& program, const std::vector<int>&
     Run run(desktop, program, cores);
     samples.mapped.push_back(run.mappedMs());
     samples.finished.push_back(run.finishedMs());
+    samples.byPixels += run.timedByDrawing() ? 0 : 1;
     samples.rss.push_back(run.close());
 }
 
-// "Расчитать" of the program and the push button of the yardstick stand at the
-// same place; the day of the program's target date at the start of its picker.
+// "Расчитать" and the target date's day, at the start of its field, stand at
+// the same places in both windows.
 constexpr e2e::Rect kButton = oracle::kCalculateButton;
 constexpr e2e::Rect kTargetDay{oracle::kTargetPicker.x + 2, oracle::kTargetPicker.y + 2, 14, 17};
 // Presses per run: the first in a process meets its first texts; the later
@@ -479,7 +586,7 @@ void pressRun(Desktop& desktop, Input& input, const Program& program, const std:
     Run run(desktop, program, cores);
     std::vector<double> later;
     for (int press = 0; press < kPressesPerRun; ++press) {
-        if (press > 0 && program.sameResultAgain) {
+        if (press > 0) {
             // The same dates would show the same result: move the target on a day.
             pointAt(input, run, kTargetDay);
             input.click();
@@ -529,6 +636,24 @@ std::vector<Samples> rounds(const std::vector<Program>& programs, int count, Onc
     return samples;
 }
 
+// The median of the rounds' differences: a and b hold one figure of each
+// round, in the order of the rounds.
+double pairedDifference(const std::vector<double>& a, const std::vector<double>& b)
+{
+    std::vector<double> differences;
+    for (std::size_t round = 0; round < a.size() && round < b.size(); ++round)
+        differences.push_back(a[round] - b[round]);
+    return median(differences);
+}
+
+// The steady clock's step in nanoseconds.
+double clockStepNs()
+{
+    timespec step{};
+    clock_getres(CLOCK_MONOTONIC, &step);
+    return static_cast<double>(step.tv_sec) * 1e9 + static_cast<double>(step.tv_nsec);
+}
+
 // One ratio of medians, program / yardstick, under its limit or past it.
 struct Ratio {
     std::string what;
@@ -548,13 +673,18 @@ void printStarts(const Desktop& desktop, const CoreChoice& choice, const std::ve
         std::printf("%-14s %8.2f %10.2f %15.1f\n", programs[p].name, median(s.mapped), median(s.finished),
                     median(s.rss));
     }
-    std::printf("\n");
+    std::printf("%-14s %+8.2f %+10.2f   (median of the rounds' differences)\n", "difference",
+                pairedDifference(starts[0].mapped, starts[1].mapped),
+                pairedDifference(starts[0].finished, starts[1].finished));
+    std::printf("Finished: the server's report of the window's last drawing, timed as it arrives by the\n"
+                "steady clock in steps of %.0f ns; by the look at its pixels alone in %d of %zu starts.\n\n",
+                clockStepNs(), starts[0].byPixels + starts[1].byPixels, starts[0].finished.size() * 2);
     std::fflush(stdout);
     ratios.push_back({desktop.managed() ? "start-up under openbox" : "start-up, bare Xvfb", choice.name,
                       median(starts[0].finished) / median(starts[1].finished), kStartLimit});
 }
 
-void printPresses(const Desktop& desktop, const CoreChoice& choice, const std::vector<Program>& pressed,
+void printPresses(const Desktop& desktop, const CoreChoice& choice, const std::vector<Program>& programs,
                   const std::vector<PressSamples>& samples, int count, std::vector<Ratio>& ratios)
 {
     std::printf("Presses under %s, on %s: ms from the press of the pointer button to the last\n"
@@ -562,9 +692,12 @@ void printPresses(const Desktop& desktop, const CoreChoice& choice, const std::v
                 "the median of its %d later presses\n",
                 desktop.describe().c_str(), choice.name.c_str(), count, kPressesPerRun - 1);
     std::printf("%-14s %8s %8s\n", "", "first", "later");
-    for (std::size_t p = 0; p < pressed.size(); ++p)
-        std::printf("%-14s %8.2f %8.2f\n", pressed[p].name, median(samples[p].first), median(samples[p].later));
-    std::printf("\n");
+    for (std::size_t p = 0; p < programs.size(); ++p)
+        std::printf("%-14s %8.2f %8.2f\n", programs[p].name, median(samples[p].first), median(samples[p].later));
+    std::printf("%-14s %+8.2f %+8.2f   (median of the rounds' differences)\n", "difference",
+                pairedDifference(samples[0].first, samples[1].first),
+                pairedDifference(samples[0].later, samples[1].later));
+    std::printf("Each report is timed as it arrives, by the steady clock in steps of %.0f ns.\n\n", clockStepNs());
     std::fflush(stdout);
     ratios.push_back({"first press", choice.name, median(samples[0].first) / median(samples[1].first),
                       kFirstPressLimit});
@@ -626,6 +759,8 @@ int main(int argc, char** argv)
     }
     const bool starts = part != "presses";
     const bool presses = part != "starts";
+    // The screen's drawings are read on a thread of their own.
+    XInitThreads();
 
     try {
         const std::vector<int> allowed = allowedCores();
@@ -634,12 +769,8 @@ int main(int argc, char** argv)
         runOn(desktopCores(allowed));
 
         const std::vector<Program> programs{
-            {"biorhythms", BIO_PROGRAM, {}, true, true},
-            {"one label", BIO_LABEL_WINDOW, {}, false, false},
-        };
-        const std::vector<Program> pressed{
-            {"biorhythms", BIO_PROGRAM, {}, true, true},
-            {"button+label", BIO_LABEL_WINDOW, {"button"}, false, false},
+            {"biorhythms", BIO_PROGRAM, {}, true},
+            {"plain Qt", BIO_PLAIN_WINDOW, {}, false},
         };
 
         std::vector<Ratio> ratios;
@@ -656,10 +787,10 @@ int main(int argc, char** argv)
                 }
                 if (presses) {
                     const auto samples =
-                        rounds<PressSamples>(pressed, count, [&](const Program& program, PressSamples& s) {
+                        rounds<PressSamples>(programs, count, [&](const Program& program, PressSamples& s) {
                             pressRun(bare, input, program, choice.cores, s);
                         });
-                    printPresses(bare, choice, pressed, samples, count, ratios);
+                    printPresses(bare, choice, programs, samples, count, ratios);
                 }
             }
         }

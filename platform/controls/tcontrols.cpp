@@ -48,7 +48,7 @@ void TLabel::FitToText()
     resize(Metrics.horizontalAdvance(text().isEmpty() ? QStringLiteral(" ") : text()), Metrics.height());
 }
 
-TImage::TImage(std::uint32_t Color, TImageSurface* Surface)
+TImage::TImage(std::uint32_t Color, QWidget* Surface)
     : QObject(Surface)
     , FSurface(Surface)
     , FPicture(10, 20, QImage::Format_RGB32)
@@ -70,7 +70,8 @@ void TImage::setVisible(bool Visible)
     if (Visible == FVisible)
         return;
     FVisible = Visible;
-    FSurface->ImageVisibilityChanged();
+    FSurface->update(FGeometry);
+    QCoreApplication::postEvent(FSurface, new QEvent(QEvent::LayoutRequest));
 }
 
 void TImage::Paint(QPainter& Painter) const

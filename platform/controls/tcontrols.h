@@ -32,27 +32,14 @@ private:
     void FitToText();
 };
 
-class TImage;
-
-// The widget that images are drawn on. An image tells it when it is shown or
-// hidden; the surface repaints what really changed once the handler that
-// made the changes has returned, so an image hidden and shown again by the
-// same handler costs no paint.
-class TImageSurface : public QWidget {
-public:
-    using QWidget::QWidget;
-
-    virtual void ImageVisibilityChanged() = 0;
-};
-
 // A picture drawn at its own size at the control's top-left corner, never
-// stretched. Like a graphic control it has no window of its own: its surface
-// paints it, so it never takes the focus and a screen reader never lists it
-// (the bars only repeat the texts above them).
+// stretched. Like a graphic control it has no window of its own: the widget
+// it lies on (its surface) paints it, so it never takes the focus and a
+// screen reader never lists it (the bars only repeat the texts above them).
 class TImage : public QObject {
 public:
     // A solid 10 x 20 picture of one colour, 0xRRGGBB.
-    TImage(std::uint32_t Color, TImageSurface* Surface);
+    TImage(std::uint32_t Color, QWidget* Surface);
 
     QRect geometry() const { return FGeometry; }
     void setGeometry(const QRect& Geometry);
@@ -63,7 +50,7 @@ public:
     void Paint(QPainter& Painter) const;
 
 private:
-    TImageSurface* FSurface;
+    QWidget* FSurface;
     QImage FPicture;
     QRect FGeometry;
     bool FVisible = true;

@@ -26,75 +26,22 @@
 namespace {
 
 // The client area: the window's background, and the images drawn on it.
-class TClientArea : public TImageSurface {
+class TClientArea : public QWidget {
 public:
-    using TImageSurface::TImageSurface;
-
-    void AddImage(const TImage* Image) { FImages.push_back({Image, Image->isVisible()}); }
-
-    // However many images a handler shows or hides, the area looks at them
-    // once afterwards: a posted event comes before the repaint that Qt
-    // posts at a lower priority.
-    void ImageVisibilityChanged() override
-    {
-        if (FSyncPosted)
-            return;
-        FSyncPosted = true;
-        QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
-    }
+    void AddImage(const TImage* Image) { FImages.push_back(Image); }
 
 protected:
-    bool event(QEvent* Event) override
-    {
-        if (Event->type() == QEvent::LayoutRequest && FSyncPosted)
-            RepaintChangedImages();
-        return TImageSurface::event(Event);
-    }
-
     void paintEvent(QPaintEvent* Event) override
     {
-        // A press repaints a button or a few texts far more often than the
-        // bars: only the images in the area to paint are drawn.
         QPainter Painter(this);
-        const QRegion& Area = Event->region();
-        for (const TShownImage& Shown : FImages) {
-            if (Area.intersects(Shown.Image->geometry()))
-                Shown.Image->Paint(Painter);
+        for (const TImage* Image : FImages) {
+            if (Event->region().intersects(Image->geometry()))
+                Image->Paint(Painter);
         }
     }
 
 private:
-    struct TShownImage {
-        const TImage* Image;
-        bool Visible;   // as last painted
-    };
-
-    // One rectangle per band of images that share their top and height (a
-    // bar row), across the gaps between them: the window goes to the screen
-    // rectangle by rectangle, and the gaps repaint as they were.
-    void RepaintChangedImages()
-    {
-        FSyncPosted = false;
-        std::vector<QRect> Bands;
-        for (TShownImage& Shown : FImages) {
-            if (Shown.Visible == Shown.Image->isVisible())
-                continue;
-            Shown.Visible = !Shown.Visible;
-            const QRect Area = Shown.Image->geometry();
-            const auto Band = std::find_if(Bands.begin(), Bands.end(), [&](const QRect& B) {
-                return B.top() == Area.top() && B.height() == Area.height();
-            });
-            if (Band == Bands.end())
-                Bands.push_back(Area);
-            else
-                *Band |= Area;
-        }
-        for (const QRect& Band : Bands)
-            update(Band);
-    }
-
-    std::vector<TShownImage> FImages;
-    bool FSyncPosted = false;
+    std::vector<const TImage*> FImages;
 };
 
 QObject* CreateControl(const TControlDescription& Row, TClientArea* Parent)
@@ -300,16 +247,16 @@ TNotifyEvent TForm::FindHandler(std::string_view Name) const
 
 QObject* TForm::FindComponent(std::string_view Name) const
 {
-    for (const TComponent& Component : FComponents) {
-        if (Component.Name == Name)
-            return Component.Object;
-    }
-    return nullptr;
+    const auto Found = std::ranges::find(FComponents, Name, &TComponent::Name);
+    return Found == FComponents.end() ? nullptr : Found->Object;
 }
 
-void TForm::SetControlVisible(std::size_t Index, bool Visible)
+void TForm::SetControlVisible(std::string_view Name, bool Visible)
 {
-    FComponents.at(Index).SetVisible(Visible);
+    const auto Found = std::ranges::find(FComponents, Name, &TComponent::Name);
+    if (Found == FComponents.end())
+        throw std::logic_error("no control " + std::string(Name));
+    Found->SetVisible(Visible);
 }
 
 void TForm::Close()

@@ -80,15 +80,8 @@ public:
 
     // A control by its name: a widget, or an image that the client area paints.
     QObject* FindComponent(std::string_view Name) const;
-    // A control by its row in the description, as the form resolved it when
-    // it built the window, so that a handler looks up no names. T must be the
-    // row's class.
-    template <class T>
-    T* ComponentAt(std::size_t Index) const
-    {
-        return static_cast<T*>(FComponents[Index].Object);
-    }
-    void SetControlVisible(std::size_t Index, bool Visible);
+    // Shows or hides the control of that name, whichever its kind.
+    void SetControlVisible(std::string_view Name, bool Visible);
 
     template <class T>
     T* Component(std::string_view Name) const

@@ -65,11 +65,11 @@ constexpr int kRestX = kFrameLeft + 422;
 constexpr int kRestY = kFrameTop + 245;
 
 // The arguments of every request called name that the program sent to the
-// compositor, in order: WAYLAND_DEBUG=client logs each request it sends, e.g.
-// `-> xdg_toplevel@19.set_app_id("...")`.
+// compositor, in order: WAYLAND_DEBUG=client logs each request it sends, as
+// `-> xdg_toplevel@19.set_app_id("...")` up to libwayland 1.22 and as
+// `-> xdg_toplevel#19.set_app_id("...")` from 1.23 on.
 std::vector<std::string> requests(const std::string& log, const std::string& name)
 {
-    // Lines such as "-> xdg_toplevel@25.set_app_id("org.example.biorhythms")".
     const auto isAll = [](std::string_view text, auto predicate) {
         return !text.empty() && std::all_of(text.begin(), text.end(), [&](char c) { return predicate(c); });
     };
@@ -77,7 +77,7 @@ std::vector<std::string> requests(const std::string& log, const std::string& nam
     const std::string call = "." + name + "(";
     for (std::size_t at = log.find("-> xdg_"); at != std::string::npos; at = log.find("-> xdg_", at + 1)) {
         const std::size_t object = at + 7;
-        const std::size_t id = log.find('@', object);
+        const std::size_t id = log.find_first_of("@#", object);
         const std::size_t open = id == std::string::npos ? id : log.find(call, id);
         const std::size_t close = open == std::string::npos ? open : log.find(')', open);
         if (close == std::string::npos)
@@ -318,6 +318,31 @@ private:
     TCalendarDate m_startDay{};
     std::string m_westonPath;
 };
+
+// The log as either libwayland writes it: the arguments of the request asked
+// for, in order, and nothing of the other requests or of the events.
+TEST(WaylandDebugLog, RequestsAreReadInTheSpellingOfEitherLibwayland)
+{
+    const struct {
+        const char* spelling;
+        std::string log;
+    } rows[] = {
+        {"1.22", "[1.000]  -> xdg_toplevel@19.set_app_id(\"a\")\n"
+                 "[1.001]  -> xdg_surface@18.set_window_geometry(0, 0, 440, 290)\n"
+                 "[1.002] xdg_toplevel@19.configure(0, 0, array[0])\n"
+                 "[1.003]  -> xdg_toplevel@19.set_app_id(\"b\")\n"},
+        // 1.23 names the queue and marks the object with '#'.
+        {"1.23", "[1.000] {Default Queue}  -> xdg_toplevel#19.set_app_id(\"a\")\n"
+                 "[1.001] {Default Queue}  -> xdg_surface#18.set_window_geometry(0, 0, 440, 290)\n"
+                 "[1.002] {Default Queue} xdg_toplevel#19.configure(0, 0, array[0])\n"
+                 "[1.003] {Default Queue}  -> xdg_toplevel#19.set_app_id(\"b\")\n"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(requests(row.log, "set_app_id"), (std::vector<std::string>{"\"a\"", "\"b\""})) << row.spelling;
+        EXPECT_EQ(requests(row.log, "set_window_geometry"), std::vector<std::string>{"0, 0, 440, 290"}) << row.spelling;
+        EXPECT_TRUE(requests(row.log, "configure").empty()) << row.spelling;
+    }
+}
 
 TEST_F(NativeWayland, NamesItsDesktopEntryCalculatesATypedDateAndEndsWithZero)
 {

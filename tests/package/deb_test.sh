@@ -55,10 +55,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Whether LIST (a Depends field: "name (version), name, ...") names PACKAGE.
+# Whether LIST (a Depends field: "name (version), name, ...") names PACKAGE,
+# or one of the names "NAME|NAME" that it goes by.
 depends_on() {
-  local list=$1 package=$2
-  [[ ", $list," == *", $package "* || ", $list," == *", $package,"* ]]
+  local list=$1 package IFS='|'
+  for package in $2; do
+    [[ ", $list," == *", $package "* || ", $list," == *", $package,"* ]] && return 0
+  done
+  return 1
 }
 
 # Starts a private X server at 96 dpi and sets $display.
@@ -157,8 +161,9 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Maintainer) =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
 [[ -n $(field Description) ]] || fail "no Description"
 depends=$(field Depends)
-# Qt and the C and C++ run-times come from the binary; the font is named by hand.
-for package in libqt6widgets6 libqt6gui6 libqt6core6 libstdc++6 libc6 fonts-wine; do
+# Qt and the C and C++ run-times come from the binary; the font is named by
+# hand. Debian 13 renamed Qt's core library for its 64-bit time_t.
+for package in libqt6widgets6 libqt6gui6 'libqt6core6|libqt6core6t64' libstdc++6 libc6 fonts-wine; do
   depends_on "$depends" "$package" || fail "Depends lacks $package: $depends"
 done
 # Wayland desktops without X need Qt's Wayland plugin.
@@ -179,11 +184,32 @@ for file in "${expected[@]}"; do
   grep -qx "\./$file" "$scratch/contents" || fail "the package lacks /$file"
 done
 
+# The unpacked files: valid, consistent with each other, and free of the build tree.
+root=$scratch/root
+dpkg-deb --extract "$deb" "$root"
+desktop=$root/usr/share/applications/$app_id.desktop
+metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
+report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $report"
+[[ -z $report ]] || fail "desktop-file-validate: $report"
+# The metainfo, as pedantic as it goes: nothing but the missing homepage (the
+# program has no public one yet; a warning from AppStream 1.0 on) and, from an
+# AppStream older than 1.0 (Debian 12's), the note that it does not know the
+# <developer> element that 1.0 wants. Either makes appstreamcli exit non-zero.
+allowed_appstream="url-homepage-missing|unknown-tag developer"
+report=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || true
+issues=$(grep -E '^[EWIP]: ' <<<"$report" | grep -vE "^[EWIP]: $app_id:[0-9~]*: ($allowed_appstream)\$" || true)
+[[ $report == *"Validation "* && -z $issues ]] || fail "appstreamcli validate: $report"
+
 # lintian, as pedantic as it goes: no error, no warning, and of the notes
-# only this one. The program is built with -D_FORTIFY_SOURCE=2, but none of
+# only these. The program is built with -D_FORTIFY_SOURCE=2, but none of
 # its calls has a buffer whose size the compiler could check, so no checked
-# variant appears for lintian to find.
-allowed_notes="hardening-no-fortify-functions"
+# variant appears for lintian to find. Debian 12's lintian knows policy up to
+# 4.6.2 and is told so in debian/source/lintian-overrides, an override that
+# later ones, knowing ours, find unused.
+allowed_notes="biorhythms: hardening-no-fortify-functions|biorhythms source: unused-override newer-standards-version"
+# lintian from Debian 13 on validates the metainfo too and warns of any
+# warning there: the missing homepage, the only one that the check above lets pass.
+allowed_warnings="biorhythms: appstream-metadata-validation-failed"
 # The source package too, as an upload carries it.
 git clone -q "$source" "$scratch/source/biorhythms" || fail "git clone $source failed"
 (cd "$scratch/source" && dpkg-source -b biorhythms) >"$scratch/source.log" 2>&1 ||
@@ -193,17 +219,8 @@ dsc=$scratch/source/biorhythms_$(dpkg-parsechangelog -l "$source/debian/changelo
 lintian --pedantic --display-info --display-experimental --tag-display-limit 0 "$dsc" "$deb" "${deb/biorhythms_/biorhythms-dbgsym_}" \
   >"$scratch/lintian.log" 2>&1 ||
   { cat "$scratch/lintian.log" >&2; fail "lintian failed"; }
-tags=$(grep -E '^[EWIPX]: ' "$scratch/lintian.log" | grep -vE "^I: biorhythms: ($allowed_notes) " || true)
+tags=$(grep -E '^[EWIPX]: ' "$scratch/lintian.log" | grep -vE "^(I: ($allowed_notes)|W: ($allowed_warnings)) " || true)
 [[ -z $tags ]] || fail "lintian: $tags"
-# The unpacked files: valid, consistent with each other, and free of the build tree.
-root=$scratch/root
-dpkg-deb --extract "$deb" "$root"
-desktop=$root/usr/share/applications/$app_id.desktop
-metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
-report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $report"
-[[ -z $report ]] || fail "desktop-file-validate: $report"
-report=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $report"
-[[ $report == *"Validation was successful."* && $report != *"I: "* ]] || fail "appstreamcli validate: $report"
 
 # A software centre's catalogue takes the program, with its icon at 64 px.
 if ! appstreamcli compose --no-color --origin=biorhythms --result-root="$scratch/catalogue" \

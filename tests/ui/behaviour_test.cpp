@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPaintEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -139,33 +138,6 @@ TEST_F(Form1Behaviour, CalculateShowsTextsAndExactlyTheNamedBars)
 
     Window->Button1->click();
     ExpectShowing(kAtStart);
-}
-
-// A press hides every segment and shows the lit ones again: only segments
-// whose visibility ends up changed may be painted, and a press that changes
-// nothing paints no bar at all.
-TEST_F(Form1Behaviour, APressRepaintsOnlyTheSegmentsThatChanged)
-{
-    struct PaintCounter : QObject {
-        QRect Bars{16, 104, 246, 116};
-        int Painted = 0;
-        bool eventFilter(QObject*, QEvent* Event) override
-        {
-            if (Event->type() == QEvent::Paint && static_cast<QPaintEvent*>(Event)->region().intersects(Bars))
-                ++Painted;
-            return false;
-        }
-    } Counter;
-    Window->ClientArea()->installEventFilter(&Counter);
-    const auto Press = [&] {
-        QCoreApplication::processEvents();
-        Counter.Painted = 0;
-        Window->Button1->click();
-        QCoreApplication::processEvents();
-        return Counter.Painted;
-    };
-    EXPECT_GT(Press(), 0) << "the first press shows the bars";
-    EXPECT_EQ(Press(), 0) << "the same dates again show the same bars";
 }
 
 TEST_F(Form1Behaviour, EachCalculationReplacesTheWholeDisplay)
