@@ -4,7 +4,6 @@
 #include "tform.h"
 
 #include "firstactivation.h"
-#include "framerequest.h"
 #include "framewatch.h"
 #include "onscreen.h"
 #include "qtscaling.h"

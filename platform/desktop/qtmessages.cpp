@@ -44,31 +44,21 @@ std::string DisplaySettings()
     if (!DisplayNamed)
         Settings += std::string(Settings.empty() ? "" : ", ") + "DISPLAY is not set";
     // Short of memory, Qt fails to open a display that is fine.
-    if (const std::string Limit = AddressSpaceLimit(); !Limit.empty())
-        Settings += ", " + Limit;
-    return Settings;
-}
-
-// What Qt says, in its words, just before it ends the program because the
-// connection to the display has gone.
-bool IsDisplayGone(const QString& Text)
-{
-    return Text.startsWith(QLatin1String("The X11 connection broke"))
-        || Text.startsWith(QLatin1String("The Wayland connection broke"));
+    return Settings + LimitNote();
 }
 
 void OnQtMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Text)
 {
-    // Qt would abort with a core dump once its fatal error is written.
-    if (Type == QtFatalMsg)
-        Fail(Opening ? OpeningRefusal : Text.toLocal8Bit().toStdString());
-    if (IsDisplayGone(Text)) {
+    // Qt would abort with a core dump once its fatal error is written, and
+    // wait for good for a thread it could not start.
+    if (Type == QtFatalMsg || Text.startsWith(QLatin1String("QThread::start: Thread creation error")))
+        Fail(Type == QtFatalMsg && Opening ? OpeningRefusal : Text.toLocal8Bit().toStdString() + LimitNote());
+    // What Qt says, in its words, just before it ends the program because the
+    // connection to the display has gone.
+    if (Text.startsWith(QLatin1String("The X11 connection broke"))
+        || Text.startsWith(QLatin1String("The Wayland connection broke"))) {
         std::fflush(nullptr);
         std::_Exit(0);
-    }
-    if (Text.startsWith(QLatin1String("QThread::start: Thread creation error"))) {
-        const std::string Limit = AddressSpaceLimit();
-        Fail(Text.toLocal8Bit().toStdString() + (Limit.empty() ? "" : ", " + Limit));
     }
     if (!IsKeptRuntimeDirectoryComplaint(Text))
         QtsOwn(Type, Context, Text);

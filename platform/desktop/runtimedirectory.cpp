@@ -9,31 +9,19 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 std::atomic<bool> Kept{false};
 std::optional<std::string> UsersTemporaryDirectory;
 
-// What Qt takes as it is: a directory of the user's own, not a link, that
-// only the user may enter.
-bool IsUsableRuntimeDirectory(const char* Path)
-{
-    struct stat Directory = {};
-    return Path && *Path && ::lstat(Path, &Directory) == 0 && S_ISDIR(Directory.st_mode)
-        && Directory.st_uid == ::geteuid() && (Directory.st_mode & 07777) == 0700;
-}
-
 }
 
 void KeepQtFromMakingARuntimeDirectory()
 {
-    const char* Runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (IsUsableRuntimeDirectory(Runtime))
-        return;
     // A directory that exists stays named: a Wayland compositor's socket may
-    // be in it. One that does not would be made.
+    // be in it; Qt makes one that does not.
+    const char* Runtime = std::getenv("XDG_RUNTIME_DIR");
     struct stat Directory = {};
     if (Runtime && (::stat(Runtime, &Directory) != 0 || !S_ISDIR(Directory.st_mode)))
         ::unsetenv("XDG_RUNTIME_DIR");

@@ -12,7 +12,6 @@
 namespace {
 
 using TClock = std::chrono::steady_clock;
-
 constexpr std::chrono::seconds AnswerTime{2};
 
 // Whether the bus at Address takes a private connection and answers its
@@ -28,11 +27,13 @@ bool Answers(const char* Address)
     dbus_connection_set_exit_on_disconnect(Connection, FALSE);
     DBusMessage* Hello = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
     DBusPendingCall* Pending = nullptr;
-    if (Hello)
+    if (Hello) {
         dbus_connection_send_with_reply(Connection, Hello, &Pending, DBUS_TIMEOUT_INFINITE);
+        dbus_message_unref(Hello);
+    }
     // Awaited step by step: libdbus's own blocking call waits for the
     // authentication without a limit.
-    const auto Deadline = TClock::now() + AnswerTime;
+    const TClock::time_point Deadline = TClock::now() + AnswerTime;
     const auto Left = [Deadline] {
         return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - TClock::now()).count());
     };
@@ -44,8 +45,6 @@ bool Answers(const char* Address)
         dbus_pending_call_cancel(Pending);
         dbus_pending_call_unref(Pending);
     }
-    if (Hello)
-        dbus_message_unref(Hello);
     dbus_connection_close(Connection);
     dbus_connection_unref(Connection);
     return Answered;

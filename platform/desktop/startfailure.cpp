@@ -4,7 +4,6 @@
 
 #include "programtexts.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -15,9 +14,9 @@
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
+#include <initializer_list>
 #include <malloc.h>
 #include <new>
-#include <string>
 #include <sys/resource.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -25,10 +24,10 @@
 namespace {
 
 std::atomic<bool> Failing{false};
-// Made while memory can be had, read by the fault handler.
-std::string FaultTitle;
+// Found while memory can be had, read by every refusal and the fault handler.
+std::string Title;
 rlim_t Limit = RLIM_INFINITY;
-long PageSize = 4096;
+const long PageSize = ::sysconf(_SC_PAGESIZE);
 // How near its limit the address space in use is when an allocation fails:
 // the largest single one of the start-up (a thread's stack, 8 MiB) and more.
 constexpr rlim_t ShortMargin = 16 << 20;
@@ -44,13 +43,17 @@ std::string ExecutablePath()
     return program_invocation_name;
 }
 
-// The title that begins every refusal; out of memory, the name started under.
-std::string Title() noexcept
+// "<title>: " and the parts, in one write: the line stays whole beside
+// what another thread writes. Async-signal-safe.
+void WriteLine(std::initializer_list<std::string_view> Parts) noexcept
 {
-    try {
-        return ApplicationTitle(ExecutablePath());
-    } catch (...) {
-        return {};
+    iovec Pieces[8] = {{const_cast<char*>(Title.empty() ? program_invocation_short_name : Title.c_str()),
+                        Title.empty() ? std::strlen(program_invocation_short_name) : Title.size()},
+                       {const_cast<char*>(": "), 2}};
+    int Count = 2;
+    for (const std::string_view Part : Parts)
+        Pieces[Count++] = {const_cast<char*>(Part.data()), Part.size()};
+    while (::writev(STDERR_FILENO, Pieces, Count) < 0 && errno == EINTR) {
     }
 }
 
@@ -70,7 +73,7 @@ std::string Title() noexcept
 }
 
 // Whether the address space in use (the first field of /proc/self/statm, in
-// pages) has come within the margin of its limit; async-signal-safe.
+// pages) has come within the margin of its limit. Async-signal-safe.
 bool AddressSpaceShort()
 {
     if (Limit == RLIM_INFINITY)
@@ -91,35 +94,17 @@ bool AddressSpaceShort()
 // that its core dump reaches whatever collects them.
 void OnFault(int Signal, siginfo_t* Info, void*)
 {
-    const int Error = errno;
-    char Line[256];
-    std::size_t Length = 0;
-    const auto Append = [&](const char* Text, std::size_t Size) {
-        Size = std::min(Size, sizeof Line - Length);
-        std::memcpy(Line + Length, Text, Size);
-        Length += Size;
-    };
-    Append(FaultTitle.data(), FaultTitle.size());
-    const bool Short = AddressSpaceShort();
-    const char* What = Short ? "out of memory" : "crashed: SIG";
-    Append(What, std::strlen(What));
-    if (!Short)
-        Append(sigabbrev_np(Signal), std::strlen(sigabbrev_np(Signal)));
-    // Raised by the fault itself, which names the address.
-    if (!Short && Info->si_code > 0) {
-        char Hex[2 * sizeof(void*)];
-        std::size_t Digits = 0;
-        for (auto Address = reinterpret_cast<std::uintptr_t>(Info->si_addr); Digits == 0 || Address; Address >>= 4)
-            Hex[sizeof Hex - ++Digits] = "0123456789abcdef"[Address & 15];
-        Append(" at 0x", 6);
-        Append(Hex + sizeof Hex - Digits, Digits);
-    }
-    Append("\n", 1);
-    while (::write(STDERR_FILENO, Line, Length) < 0 && errno == EINTR) {
-    }
-    if (Short)
+    if (AddressSpaceShort()) {
+        WriteLine({"out of memory\n"});
         ::_exit(1);
-    errno = Error;
+    }
+    // Where the fault itself raised the signal, the address it names.
+    char Hex[2 * sizeof(void*)];
+    std::size_t Digits = 0;
+    for (auto Address = reinterpret_cast<std::uintptr_t>(Info->si_addr); Info->si_code > 0 && (!Digits || Address);
+         Address >>= 4)
+        Hex[sizeof Hex - ++Digits] = "0123456789abcdef"[Address & 15];
+    WriteLine({"crashed: SIG", sigabbrev_np(Signal), Digits ? " at 0x" : "", {Hex + sizeof Hex - Digits, Digits}, "\n"});
     // Blocked until the handler returns, then delivered with its default action.
     ::signal(Signal, SIG_DFL);
     ::raise(Signal);
@@ -129,16 +114,8 @@ void OnFault(int Signal, siginfo_t* Info, void*)
 
 void Tell(std::string_view Message) noexcept
 {
-    const std::string Named = Title();
-    const std::string_view Name = Named.empty() ? std::string_view(program_invocation_short_name) : Named;
     std::fflush(nullptr);
-    // One write: the line stays whole beside what another thread writes.
-    iovec Parts[] = {{const_cast<char*>(Name.data()), Name.size()},
-                     {const_cast<char*>(": "), 2},
-                     {const_cast<char*>(Message.data()), Message.size()},
-                     {const_cast<char*>("\n"), 1}};
-    while (::writev(STDERR_FILENO, Parts, 4) < 0 && errno == EINTR) {
-    }
+    WriteLine({Message, "\n"});
 }
 
 void Fail(std::string_view Message) noexcept
@@ -152,20 +129,19 @@ void Fail(std::string_view Message) noexcept
     std::_Exit(1);
 }
 
-std::string AddressSpaceLimit()
+std::string LimitNote()
 {
-    return Limit == RLIM_INFINITY ? std::string() : "ulimit -v " + std::to_string(Limit / 1024);
+    return Limit == RLIM_INFINITY ? std::string() : ", ulimit -v " + std::to_string(Limit / 1024);
 }
 
 void FailInsteadOfAborting() noexcept
 {
     std::set_terminate(FailOnTermination);
     try {
-        FaultTitle = Title() + ": ";
+        Title = ApplicationTitle(ExecutablePath());
     } catch (...) {
         return;
     }
-    PageSize = ::sysconf(_SC_PAGESIZE);
     rlimit Given = {};
     if (::getrlimit(RLIMIT_AS, &Given) == 0 && Given.rlim_cur != RLIM_INFINITY) {
         Limit = Given.rlim_cur;
@@ -178,9 +154,7 @@ void FailInsteadOfAborting() noexcept
     // address space as it is used: the fault may be its end. Every other
     // thread's stack is mapped whole as it starts, and does not grow.
     static char FaultStack[64 * 1024];
-    stack_t Stack = {};
-    Stack.ss_sp = FaultStack;
-    Stack.ss_size = sizeof FaultStack;
+    const stack_t Stack = {FaultStack, 0, sizeof FaultStack};
     ::sigaltstack(&Stack, nullptr);
     struct sigaction Action = {};
     Action.sa_sigaction = OnFault;

@@ -14,20 +14,17 @@
 [[noreturn]] void Fail(std::string_view Message) noexcept;
 // The same line, and the program goes on.
 void Tell(std::string_view Message) noexcept;
-// "ulimit -v <KiB>" where the address space is limited; empty otherwise.
-// Known once FailInsteadOfAborting has run.
-std::string AddressSpaceLimit();
+// ", ulimit -v <KiB>" where the address space is limited, to follow a
+// refusal's settings; empty otherwise. Known once FailInsteadOfAborting ran.
+std::string LimitNote();
 
-// Installed first of all. An exception that nothing catches, anywhere
-// (std::bad_alloc while the window is built, say), ends the program through
-// Fail with its message rather than aborting with a core dump. A crash
-// (SIGSEGV, SIGBUS, an abort) where the address space in use has come within
-// 16 MiB of its limit (ulimit -v) is memory run out in a library that takes
-// no failed allocation into account (GLib's slice allocator aborts,
-// fontconfig reads through a null pointer): it ends the program with the
-// line "<title>: out of memory" and exit code 1. Any other crash is one:
-// a line names its signal ("<title>: crashed: SIGSEGV at 0x718"), and the
-// signal ends the program as it would have, dumping core for a crash
-// reporter. Under a limit every thread allocates from the main heap, since
-// glibc crashes on a thread whose own heap cannot have its 64 MiB.
+// Installed first of all. An exception that nothing catches, anywhere,
+// ends the program through Fail with its message rather than aborting. A
+// crash (SIGSEGV, SIGBUS, an abort) with the address space in use within
+// 16 MiB of its limit (ulimit -v) is memory run out in a library that does
+// not look at failed allocations (GLib's slice allocator aborts, fontconfig
+// reads through a null pointer): "out of memory", exit code 1. Any other is
+// a crash: a line names its signal ("crashed: SIGSEGV at 0x718"), which then
+// ends the program with its core. Under a limit every thread allocates from
+// the main heap: glibc crashes on a thread whose own heap finds no 64 MiB.
 void FailInsteadOfAborting() noexcept;
