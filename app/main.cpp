@@ -17,9 +17,7 @@
 #include "unit1.h"
 
 #include <QGuiApplication>
-#include <QLibraryInfo>
 #include <QStyleFactory>
-#include <QVersionNumber>
 
 #include <csignal>
 #include <cstdio>
@@ -45,17 +43,15 @@ void SetUpCalculation(TApplication& App)
     App.SetOnSettingsChanged(ReadDecimalSeparator);
 }
 
-// Qt 6.4's Wayland client may deadlock while the application object takes
-// its connection down (the event thread waits for a read that never comes).
-// With that Qt on Wayland the process ends once the window has gone; a later
-// one takes its connection down in order, as every Qt program does. The
-// release that counts is the one the program runs with, not the one it was
-// built against: a later Qt 6 runs the same binary, and its Wayland plugin is
-// always of the same release as Qt's core, whose private interfaces it uses.
+// Qt's Wayland client may deadlock while the application object takes its
+// connection down: one of its event threads waits in wl_display_read_events
+// for a read prepared for another that has already quit, and the application
+// waits for that thread (Qt 6.4, and again 6.11 under load, once the window
+// closed on Alt+F4 with the calendar open). On Wayland the process ends once
+// the window has gone.
 void EndBeforeWaylandTeardown(int ExitCode)
 {
-    if (QGuiApplication::platformName() != QLatin1String("wayland")
-        || QLibraryInfo::version() >= QVersionNumber(6, 5))
+    if (QGuiApplication::platformName() != QLatin1String("wayland"))
         return;
     std::fflush(nullptr);
     std::_Exit(ExitCode);

@@ -68,6 +68,26 @@ inline void AppendUtf8(std::string& Text, char32_t C)
     }
 }
 
+// Text as code points, a byte that is no well-formed UTF-8 standing for itself as U+FFFD.
+inline std::u32string DecodeUtf8(std::string_view Text)
+{
+    std::u32string Result;
+    for (std::size_t Pos = 0; Pos < Text.size();) {
+        const TCodePoint C = DecodeUtf8At(Text, Pos);
+        Result += C.Length == 0 ? U'\uFFFD' : C.Value;
+        Pos += C.Length == 0 ? 1 : C.Length;
+    }
+    return Result;
+}
+
+inline std::string EncodeUtf8(std::u32string_view Text)
+{
+    std::string Result;
+    for (const char32_t C : Text)
+        AppendUtf8(Result, C);
+    return Result;
+}
+
 // The ASCII letter C in lower case; any other byte as it is, so UTF-8 keeps its other characters.
 constexpr char AsciiLower(char C) noexcept
 {

@@ -5,7 +5,6 @@
 
 #include "applicationicon.h"
 #include "programtexts.h"
-#include "tform.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -16,6 +15,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <vector>
 
 TApplication* Application = nullptr;
 
@@ -54,22 +54,30 @@ QString DisplayedMessage(const QString& Message, const QFontMetrics& Metrics, in
         + QChar(0x2069) + Message.mid(Close);
 }
 
-// Refuses every input to a window's client area while it lives: the mouse,
-// the keys and a screen reader's actions, which a modal box alone does not
-// stop. Afterwards the focus is where it was.
+// Refuses every input to a window's contents while it lives: the mouse, the
+// keys and a screen reader's actions, which a modal box alone does not stop.
+// The window itself stays enabled, as the box it owns would not be. Afterwards
+// the focus is where it was.
 class TInputLock {
 public:
-    explicit TInputLock(QWidget* Client)
-        : FClient(Client)
-        , FFocused(Client ? Client->window()->focusWidget() : nullptr)
+    explicit TInputLock(QWidget* Window)
+        : FFocused(Window ? Window->focusWidget() : nullptr)
     {
-        if (Client)
-            Client->setEnabled(false);
+        if (!Window)
+            return;
+        for (QWidget* Child : Window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!Child->isWindow() && Child->isEnabled()) {
+                Child->setEnabled(false);
+                FDisabled.emplace_back(Child);
+            }
+        }
     }
     ~TInputLock()
     {
-        if (FClient)
-            FClient->setEnabled(true);
+        for (const QPointer<QWidget>& Child : FDisabled) {
+            if (Child)
+                Child->setEnabled(true);
+        }
         if (FFocused)
             FFocused->setFocus(Qt::OtherFocusReason);
     }
@@ -77,7 +85,7 @@ public:
     TInputLock& operator=(const TInputLock&) = delete;
 
 private:
-    QPointer<QWidget> FClient;
+    std::vector<QPointer<QWidget>> FDisabled;
     QPointer<QWidget> FFocused;
 };
 
@@ -112,13 +120,13 @@ TApplication::~TApplication()
         Application = nullptr;
 }
 
-void TApplication::RegisterForm(TForm* Form)
+void TApplication::RegisterForm(QWidget* Form)
 {
     if (!FMainForm)
         FMainForm = Form;
 }
 
-void TApplication::UnregisterForm(TForm* Form)
+void TApplication::UnregisterForm(QWidget* Form)
 {
     if (FMainForm == Form)
         FMainForm = nullptr;
@@ -156,24 +164,22 @@ void CallHandler(const TNotifyEvent& Handler, TObject* Sender)
 void TApplication::ShowException(std::string_view Message, QObject* Where)
 {
     auto* Widget = qobject_cast<QWidget*>(Where);
-    TForm* Form = Widget ? dynamic_cast<TForm*>(Widget->window()) : nullptr;
-    if (!Form)
-        Form = FMainForm;
+    QWidget* Form = Widget ? Widget->window() : FMainForm;
     // The window takes no input from here on, so that the press or the key
     // that raised the error acts no further. The box's own loop waits until
     // the event being delivered is done: no focus change, filter or handler
     // of Qt's is then on the stack while it runs, nor does anything the
     // handler let go of live only until the loop's first round.
-    auto Lock = std::make_shared<const TInputLock>(Form ? Form->ClientArea() : nullptr);
+    auto Lock = std::make_shared<const TInputLock>(Form);
     QMetaObject::invokeMethod(
         this,
-        [this, Text = QString::fromUtf8(ErrorBoxText(Message)), Owner = QPointer<TForm>(Form), Lock] {
+        [this, Text = QString::fromUtf8(ErrorBoxText(Message)), Owner = QPointer<QWidget>(Form), Lock] {
             ShowErrorBox(Text, Owner);
         },
         Qt::QueuedConnection);
 }
 
-void TApplication::ShowErrorBox(const QString& Text, TForm* Form)
+void TApplication::ShowErrorBox(const QString& Text, QWidget* Form)
 {
     const QScreen* Screen = Form ? Form->screen() : primaryScreen();
     // Well within the narrowest line the box gives its text, half the screen
@@ -183,9 +189,10 @@ void TApplication::ShowErrorBox(const QString& Text, TForm* Form)
                     DisplayedMessage(Text, QFontMetrics(font("QMessageBox")), Widest), QMessageBox::Ok, Form);
     // The message may carry what the user typed: never read it as markup.
     Box.setTextFormat(Qt::PlainText);
-    // A screen reader reads the message itself, not how it is laid out.
+    // A screen reader reads the message itself, not how it is laid out, and
+    // whole: its bus cuts a text at a NUL, which stands there as U+FFFD.
     if (auto* Label = Box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-        Label->setAccessibleName(Text);
+        Label->setAccessibleName(QString(Text).replace(QChar(0), QChar::ReplacementCharacter));
     Box.exec();
 }
 

@@ -9,8 +9,6 @@
 #include <string_view>
 #include <utility>
 
-class TForm;
-
 using TObject = QObject;
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
@@ -37,18 +35,18 @@ public:
     TApplication& operator=(const TApplication&) = delete;
 
     const std::string& Title() const { return FTitle; }
-    TForm* MainForm() const { return FMainForm; }
+    QWidget* MainForm() const { return FMainForm; }
     // The first form registered becomes the main window; closing it ends the program.
-    void RegisterForm(TForm* Form);
-    void UnregisterForm(TForm* Form);
+    void RegisterForm(QWidget* Form);
+    void UnregisterForm(QWidget* Form);
 
     // Shows the main window, runs the message loop until it is closed; always 0.
     int Run();
     void Terminate();
 
     // The error box, over the window of Where (the main window if none),
-    // opened once the event being delivered is done; that window is
-    // disabled from the call until the box is closed.
+    // opened once the event being delivered is done; that window's contents
+    // are disabled from the call until the box is closed.
     void ShowException(std::string_view Message, QObject* Where = nullptr);
 
     // Called whenever the user's regional settings change.
@@ -56,15 +54,16 @@ public:
     void SettingsChanged();
 
 private:
-    void ShowErrorBox(const QString& Text, TForm* Form);
+    void ShowErrorBox(const QString& Text, QWidget* Form);
 
     std::string FTitle;
-    TForm* FMainForm = nullptr;
+    QWidget* FMainForm = nullptr;
     TNotifyEvent FOnSettingsChanged;
 };
 
 extern TApplication* Application;
 
 // Calls an event handler, if there is one; an exception that escapes it is
-// shown in the application's error box.
+// shown in the application's error box. Controls run the handlers of their
+// own events through it too: a control only throws, and never opens a box.
 void CallHandler(const TNotifyEvent& Handler, TObject* Sender);

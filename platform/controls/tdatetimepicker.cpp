@@ -16,12 +16,18 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QScreen>
 #include <QStyleOptionComboBox>
+
+#include <map>
+#include <stdexcept>
 
 namespace {
 
-const QDate FirstDate(100, 1, 1);
-const QDate LastDate(9999, 12, 31);
+const QDate FirstDate(FirstYear, 1, 1);
+const QDate LastDate(LastYear, 12, 31);
 
 TCalendarDate ToCalendarDate(QDate Date)
 {
@@ -33,24 +39,44 @@ QDate ToQDate(TCalendarDate Date)
     return QDate(Date.Year, Date.Month, Date.Day);
 }
 
-// Text read as a typed date under the user's regional settings, the field's
-// own month names included; a null date when it is none or lies outside the
-// field's range.
-QDate ConvertTyped(const std::string& Text, const TDateFieldFormat& Format)
-{
-    const TFormatSettings Settings = LocaleFormatSettings();
-    const int ThisYear = QDate::currentDate().year();
-    auto Result = StrToDateTime(Text, Settings, ThisYear);
-    if (!Result)
-        Result = StrToDateTime(MonthNamesAsNumbers(Text, Format), Settings, ThisYear);
-    const QDate Converted = Result ? ToQDate(Result->Date) : QDate();
-    return Converted >= FirstDate && Converted <= LastDate ? Converted : QDate();
-}
-
 // Digits of any script are typed as the ASCII digit of their value.
 bool TypeInto(TDateField& Field, char32_t C)
 {
     return Field.Character(QChar::isDigit(C) ? static_cast<char32_t>(U'0' + QChar::digitValue(C)) : C);
+}
+
+// Text read as the keys typed into a fresh field would be: the date they
+// fill, with nothing after it or a time of day; none where they fill none.
+std::optional<TCalendarDate> TypedAsKeys(const QString& Text, const TDateFieldFormat& Format, int ThisYear)
+{
+    TDateField Field(Format, {2000, 1, 1}, ThisYear);
+    const std::u32string Characters = Text.toStdU32String();
+    std::size_t Taken = 0;
+    while (Taken < Characters.size() && TypeInto(Field, Characters[Taken]))
+        ++Taken;
+    const auto Time = StrToDateTime(EncodeUtf8(std::u32string_view(Characters).substr(Taken)),
+                                    LocaleFormatSettings(), ThisYear);
+    if (Taken < Characters.size() && !(Time && Time->Date == TCalendarDate{1899, 12, 30}))
+        return std::nullopt;
+    return Field.TypedDate();
+}
+
+// Free text read under the user's regional settings, with the field's own
+// month names, or else as the same keys typed into the field. Throws the
+// conversion's error when it is none or lies outside the field's range.
+TCalendarDate ConvertTyped(const QString& Text, const TDateFieldFormat& Format)
+{
+    const std::string Typed = Text.toStdString();
+    const TFormatSettings Settings = LocaleFormatSettings();
+    const int ThisYear = QDate::currentDate().year();
+    auto Result = StrToDateTime(Typed, Settings, ThisYear);
+    if (!Result)
+        Result = StrToDateTime(MonthNamesAsNumbers(Typed, Format), Settings, ThisYear);
+    if (Result && ToQDate(Result->Date) >= FirstDate && ToQDate(Result->Date) <= LastDate)
+        return Result->Date;
+    if (const auto Keys = TypedAsKeys(Text, Format, ThisYear); Keys && !Result)
+        return *Keys;
+    throw std::invalid_argument(InvalidDateTimeMessage(Typed));
 }
 
 // The place in UTF-16 code units of a place in code points of Text.
@@ -62,12 +88,38 @@ int Utf16Index(const std::u32string& Text, int CodePoints)
     return Index;
 }
 
-// The field as a screen reader sees it: a spin button whose value is a
-// number that changes with each date, as Orca speaks a new value only when
-// that number differs from the last one it spoke (Qt's own gives every date
-// as 0), and whose text is the editor's, selection included (Qt gives the
-// editor of a spin box no interface of its own).
-class TPickerInterface : public QAccessibleWidget, public QAccessibleValueInterface, public QAccessibleTextInterface {
+// Text that a screen reader reads and cannot change; Qt's own reading finds
+// its characters, words and lines.
+class TReadText : public QAccessibleTextInterface {
+public:
+    virtual QString Text() const = 0;
+
+    void selection(int, int* Start, int* End) const override { *Start = *End = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int Start, int End) const override { return Text().mid(Start, End - Start); }
+    int characterCount() const override { return static_cast<int>(Text().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* Start, int* End) const override
+    {
+        *Start = 0;
+        *End = characterCount();
+        return {};
+    }
+};
+
+// The field as a screen reader sees it, as Qt's spin box shows itself: a
+// spin button whose text is its editor's, selection included (Qt gives the
+// editor of a spin box no interface of its own). Its value is a number that
+// changes with each date, as Orca speaks a new value only when that number
+// differs from the last one it spoke (Qt's own gives every date as 0).
+class TPickerInterface : public QAccessibleWidget, public QAccessibleValueInterface, public TReadText {
 public:
     explicit TPickerInterface(TDateTimePicker* Picker)
         : QAccessibleWidget(Picker, QAccessible::SpinBox)
@@ -98,8 +150,9 @@ public:
 
     QString text(QAccessible::Text Kind) const override
     {
-        return Kind == QAccessible::Value ? Picker()->lineEdit()->text() : QAccessibleWidget::text(Kind);
+        return Kind == QAccessible::Value ? Text() : QAccessibleWidget::text(Kind);
     }
+    QString Text() const override { return Editor()->text(); }
 
     QVariant currentValue() const override { return static_cast<double>(Picker()->date().toJulianDay()); }
     void setCurrentValue(const QVariant&) override {}
@@ -107,78 +160,129 @@ public:
     QVariant minimumValue() const override { return static_cast<double>(Picker()->minimumDate().toJulianDay()); }
     QVariant minimumStepSize() const override { return 1.0; }
 
-    // The text of the editor, read as one line; its one selection is the part selected.
+    // Its one selection is the part selected.
     void selection(int Index, int* Start, int* End) const override
     {
-        const QLineEdit* Editor = Picker()->lineEdit();
-        const bool Has = Index == 0 && Editor->hasSelectedText();
-        *Start = Has ? Editor->selectionStart() : 0;
-        *End = Has ? Editor->selectionEnd() : 0;
+        const bool Has = Index == 0 && Editor()->hasSelectedText();
+        *Start = Has ? Editor()->selectionStart() : 0;
+        *End = Has ? Editor()->selectionEnd() : 0;
     }
-    int selectionCount() const override { return Picker()->lineEdit()->hasSelectedText() ? 1 : 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return Picker()->lineEdit()->cursorPosition(); }
-    void setCursorPosition(int) override {}
-    QString text(int Start, int End) const override { return Picker()->lineEdit()->text().mid(Start, End - Start); }
-    QString textBeforeOffset(int Offset, QAccessible::TextBoundaryType Type, int* Start, int* End) const override
-    {
-        return Type == QAccessible::CharBoundary ? Piece(Offset - 1, Start, End) : Piece(-1, Start, End);
-    }
-    QString textAfterOffset(int Offset, QAccessible::TextBoundaryType Type, int* Start, int* End) const override
-    {
-        return Type == QAccessible::CharBoundary ? Piece(Offset + 1, Start, End) : Piece(-1, Start, End);
-    }
-    QString textAtOffset(int Offset, QAccessible::TextBoundaryType Type, int* Start, int* End) const override
-    {
-        return Type == QAccessible::CharBoundary ? Piece(Offset, Start, End) : Whole(Start, End);
-    }
-    int characterCount() const override { return static_cast<int>(Picker()->lineEdit()->text().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* Start, int* End) const override
-    {
-        Whole(Start, End);
-        return {};
-    }
+    int selectionCount() const override { return Editor()->hasSelectedText() ? 1 : 0; }
+    int cursorPosition() const override { return Editor()->cursorPosition(); }
 
 private:
     TDateTimePicker* Picker() const { return static_cast<TDateTimePicker*>(widget()); }
+    QLineEdit* Editor() const { return Picker()->lineEdit(); }
     QLineEdit* FreeText() const
     {
         for (QLineEdit* Field : Picker()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
-            if (Field != Picker()->lineEdit() && Field->isVisible())
+            if (Field != Editor() && Field->isVisible())
                 return Field;
         }
         return nullptr;
     }
-    // The character at Offset; nothing where there is none.
-    QString Piece(int Offset, int* Start, int* End) const
+};
+
+// A day of the drop-down calendar: named by its number, as it is drawn, and
+// read out as the date in full with its weekday, "17 января 2027, воскресенье".
+class TDayInterface : public QAccessibleInterface, public TReadText {
+public:
+    TDayInterface(QAbstractItemView* View, QDate Day)
+        : FView(View)
+        , FDay(Day)
     {
-        const QString Text = Picker()->lineEdit()->text();
-        if (Offset < 0 || Offset >= Text.size()) {
-            *Start = *End = -1;
+    }
+
+    bool isValid() const override { return FView; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return FView ? FView->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(FView); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text Kind) const override
+    {
+        return Kind == QAccessible::Name ? QString::number(FDay.day()) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QString Text() const override { return QLocale().toString(FDay, QStringLiteral("d MMMM yyyy, dddd")); }
+    QRect rect() const override
+    {
+        if (!IsCurrent())
             return {};
-        }
-        *Start = Offset;
-        *End = Offset + 1;
-        return Text.mid(Offset, 1);
+        const QRect Cell = FView->visualRect(FView->currentIndex());
+        return {FView->viewport()->mapToGlobal(Cell.topLeft()), Cell.size()};
     }
-    QString Whole(int* Start, int* End) const
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QAccessible::State state() const override
     {
-        const QString Text = Picker()->lineEdit()->text();
-        *Start = 0;
-        *End = static_cast<int>(Text.size());
-        return Text;
+        QAccessible::State State;
+        State.focusable = State.selectable = true;
+        State.focused = State.selected = IsCurrent() && FView->hasFocus();
+        State.invisible = !IsCurrent();
+        return State;
     }
+    void* interface_cast(QAccessible::InterfaceType Type) override
+    {
+        return Type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this) : nullptr;
+    }
+
+private:
+    bool IsCurrent() const
+    {
+        const auto* Calendar = FView ? qobject_cast<const QCalendarWidget*>(FView->parent()) : nullptr;
+        return Calendar && Calendar->isVisible() && Calendar->selectedDate() == FDay;
+    }
+
+    QPointer<QAbstractItemView> FView;
+    QDate FDay;
+};
+
+// The calendar's table as a reader sees it: the day it stands on is its one
+// cell, whichever of Qt's cells an event names, so that a step is heard as
+// the day reached rather than as a column and a number.
+class TCalendarInterface : public QAccessibleWidget {
+public:
+    TCalendarInterface(QAbstractItemView* View, QCalendarWidget* Calendar)
+        : QAccessibleWidget(View, QAccessible::Table)
+        , FCalendar(Calendar)
+    {
+    }
+    ~TCalendarInterface() override
+    {
+        for (const auto& [Day, Id] : FDays)
+            QAccessible::deleteAccessibleInterface(Id);
+    }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int) const override { return Day(); }
+    int indexOfChild(const QAccessibleInterface* Child) const override { return Child && Child == Day() ? 0 : -1; }
+    QAccessibleInterface* focusChild() const override { return widget()->hasFocus() ? Day() : nullptr; }
+
+private:
+    // One object per day, so that a reader hears each step as a new one.
+    QAccessibleInterface* Day() const
+    {
+        const QDate Date = FCalendar->selectedDate();
+        QAccessible::Id& Id = FDays[Date.toJulianDay()];
+        if (!Id)
+            Id = QAccessible::registerAccessibleInterface(
+                new TDayInterface(static_cast<QAbstractItemView*>(widget()), Date));
+        return QAccessible::accessibleInterface(Id);
+    }
+
+    QCalendarWidget* FCalendar;
+    mutable std::map<qint64, QAccessible::Id> FDays;
 };
 
 QAccessibleInterface* PickerInterface(const QString&, QObject* Object)
 {
-    auto* Picker = dynamic_cast<TDateTimePicker*>(Object);
-    return Picker ? new TPickerInterface(Picker) : nullptr;
+    if (auto* Picker = dynamic_cast<TDateTimePicker*>(Object))
+        return new TPickerInterface(Picker);
+    auto* View = qobject_cast<QAbstractItemView*>(Object);
+    auto* Calendar = View ? qobject_cast<QCalendarWidget*>(View->parent()) : nullptr;
+    return Calendar ? new TCalendarInterface(View, Calendar) : nullptr;
 }
 
 }
@@ -199,17 +303,12 @@ TDateTimePicker::TDateTimePicker(QWidget* Parent)
     setCalendarPopup(true);
     setDisplayFormat(QString::fromStdString(FField.Format().Pattern()));
     setFocusPolicy(Qt::StrongFocus);
-    // Dates that Qt sets itself: a day picked in the calendar, or Esc there.
+    // The one date is Qt's: a day picked in the calendar, a date set or committed.
     connect(this, &QDateEdit::dateChanged, this, [this](QDate Date) {
-        if (!FShowing && Date.isValid()) {
-            FValue = ReplaceDatePart(FValue, ToCalendarDate(Date));
-            FField.Hold(ToCalendarDate(Date));
-            ShowField();
-        }
+        FField.Hold(ToCalendarDate(Date));
+        ShowField();
     });
-    // The editor only shows the text: no caret, no text dropped into it, and
-    // no check of Qt's that would bend a part typed to the date it held.
-    lineEdit()->setValidator(nullptr);
+    // The editor only shows the text: no caret, no text dropped into it.
     lineEdit()->setReadOnly(true);
     lineEdit()->setAcceptDrops(false);
     lineEdit()->installEventFilter(this);
@@ -220,11 +319,15 @@ int TDateTimePicker::HeightForFont(const QFont& Font)
     return 8 + QFontMetrics(Font).height();
 }
 
+TDateTime TDateTimePicker::Date() const
+{
+    return EncodeDateTime(ToCalendarDate(date()), FMsOfDay);
+}
+
 void TDateTimePicker::SetInitialValue(TDateTime Value)
 {
-    FValue = Value;
-    FField.Hold(DecodeDateTime(Value).Date);
-    ShowValue();
+    FMsOfDay = DecodeDateTime(Value).MsOfDay;
+    SetDate(Value);
 }
 
 void TDateTimePicker::SetDate(TDateTime Value)
@@ -232,12 +335,12 @@ void TDateTimePicker::SetDate(TDateTime Value)
     Take(DecodeDateTime(Value).Date);
 }
 
-// Date becomes the picker's date, keeping its time of day, and is shown.
+// Date becomes the picker's date and is shown, whatever was typed.
 void TDateTimePicker::Take(TCalendarDate Date)
 {
-    FValue = ReplaceDatePart(FValue, Date);
     FField.Hold(Date);
-    ShowValue();
+    setDate(ToQDate(Date));
+    ShowField();
 }
 
 void TDateTimePicker::Commit()
@@ -246,15 +349,7 @@ void TDateTimePicker::Commit()
         Take(FField.Commit());
 }
 
-void TDateTimePicker::ShowValue()
-{
-    FShowing = true;
-    setDate(ToQDate(DecodeDateTime(FValue).Date));
-    FShowing = false;
-    ShowField();
-}
-
-// The field's text with its selected part, as the editor draws it; Qt's own
+// The field's text with its selected part, as the editor shows it. Qt's
 // handling of the editor's text never sees it.
 void TDateTimePicker::ShowField()
 {
@@ -310,24 +405,12 @@ void TDateTimePicker::changeEvent(QEvent* Event)
     ShowField();
 }
 
-bool TDateTimePicker::event(QEvent* Event)
-{
-    // Tab would step through the sections first; it moves straight on to the
-    // next control, as in every other field of the window.
-    if (Event->type() == QEvent::KeyPress) {
-        const auto* Key = static_cast<QKeyEvent*>(Event);
-        const bool Tab = Key->key() == Qt::Key_Tab || Key->key() == Qt::Key_Backtab;
-        if (Tab && !(Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            QWidget::focusNextPrevChild(Key->key() == Qt::Key_Tab && !(Key->modifiers() & Qt::ShiftModifier));
-            return true;
-        }
-    }
-    return QDateEdit::event(Event);
-}
-
-// Qt would step through its sections here; the field is left as any other.
+// Tab and Shift+Tab leave the field as any other, with the date typed:
+// Qt would step through its sections here, and on a display without a
+// window manager the window may not hear of its focus leaving.
 bool TDateTimePicker::focusNextPrevChild(bool Next)
 {
+    Commit();
     return QWidget::focusNextPrevChild(Next);
 }
 
@@ -345,8 +428,13 @@ void TDateTimePicker::TypeText(const QString& Text)
     ShowField();
 }
 
+void TDateTimePicker::Copy()
+{
+    QGuiApplication::clipboard()->setText(lineEdit()->text());
+}
+
 // The target field opens the free text with what was pasted; the birth
-// field takes a whole date pasted as if it was typed, and anything else not.
+// field takes a date pasted as the same keys typed, if they make a whole one.
 void TDateTimePicker::Paste(QClipboard::Mode Mode)
 {
     const QString Text = QGuiApplication::clipboard()->text(Mode).trimmed();
@@ -358,10 +446,8 @@ void TDateTimePicker::Paste(QClipboard::Mode Mode)
         return;
     }
     TDateField Pasted(FField.Format(), FField.Held(), QDate::currentDate().year());
-    for (const char32_t C : Text.toStdU32String()) {
-        if (!TypeInto(Pasted, C))
-            return;
-    }
+    for (const char32_t C : Text.toStdU32String())
+        TypeInto(Pasted, C);
     if (!Pasted.IsWhole())
         return;
     FField = Pasted;
@@ -386,6 +472,10 @@ void TDateTimePicker::keyPressEvent(QKeyEvent* Event)
     if (FParseInput && Event->key() == Qt::Key_F2 && Modifiers == Qt::NoModifier) {
         Commit();
         OpenTextEntry(lineEdit()->text(), true);
+        return;
+    }
+    if (Event->matches(QKeySequence::Copy)) {
+        Copy();
         return;
     }
     if (Event->matches(QKeySequence::Paste)) {
@@ -441,6 +531,15 @@ QAbstractSpinBox::StepEnabled TDateTimePicker::stepEnabled() const
     return StepUpEnabled | StepDownEnabled;
 }
 
+// The editor's text is the field's: Qt's own reading of it would bend a
+// part typed to the date held, or a day to its month.
+QValidator::State TDateTimePicker::validate(QString&, int&) const
+{
+    return QValidator::Acceptable;
+}
+
+void TDateTimePicker::fixup(QString&) const {}
+
 void TDateTimePicker::focusInEvent(QFocusEvent* Event)
 {
     QDateEdit::focusInEvent(Event);
@@ -456,15 +555,16 @@ void TDateTimePicker::focusInEvent(QFocusEvent* Event)
         return;
     }
     // A year typed with two digits lies around the year of this entry.
-    const int Part = FField.Selected();
-    FField = TDateField(FField.Format(), FField.Held(), QDate::currentDate().year());
-    FField.Select(Part);
-    // Tab comes into the first part, Shift+Tab into the last; a click selects
-    // its own part once it is pressed.
-    if (Event->reason() == Qt::TabFocusReason)
+    if (!FField.IsEditing()) {
+        const int Part = FField.Selected();
+        FField = TDateField(FField.Format(), FField.Held(), QDate::currentDate().year());
+        FField.Select(Part);
+    }
+    // The keyboard comes into the first part, whichever way it comes; a
+    // click selects its own part once it is pressed.
+    if (Event->reason() == Qt::TabFocusReason || Event->reason() == Qt::BacktabFocusReason
+        || Event->reason() == Qt::ShortcutFocusReason)
         FField.Home();
-    else if (Event->reason() == Qt::BacktabFocusReason)
-        FField.End();
     ShowField();
 }
 
@@ -492,10 +592,18 @@ void TDateTimePicker::wheelEvent(QWheelEvent* Event)
     Event->accept();
 }
 
-// The editor's menu would paste and cut past the field's parts.
+// Copy and Paste, as in any field; the menu opens once the click is done.
 void TDateTimePicker::contextMenuEvent(QContextMenuEvent* Event)
 {
     Event->accept();
+    if (FTextEntry)
+        return;
+    auto* Menu = new QMenu(this);
+    Menu->setAttribute(Qt::WA_DeleteOnClose);
+    Menu->addAction(QStringLiteral("Копировать"), this, [this] { Copy(); });
+    Menu->addAction(QStringLiteral("Вставить"), this, [this] { Paste(QClipboard::Clipboard); })
+        ->setEnabled(!QGuiApplication::clipboard()->text().trimmed().isEmpty());
+    Menu->popup(Event->globalPos());
 }
 
 void TDateTimePicker::SelectPartAt(const QPoint& Position)
@@ -509,20 +617,6 @@ void TDateTimePicker::SelectPartAt(const QPoint& Position)
     ShowField();
 }
 
-void TDateTimePicker::ReportCalendarDay()
-{
-    if (!QAccessible::isActive() || !FCalendarView || !FCalendarView->hasFocus())
-        return;
-    QAccessibleInterface* Table = QAccessible::queryAccessibleInterface(FCalendarView);
-    if (!Table || !Table->tableInterface())
-        return;
-    const QModelIndex Day = FCalendarView->currentIndex();
-    if (QAccessibleInterface* Cell = Table->tableInterface()->cellAt(Day.row(), Day.column())) {
-        QAccessibleEvent Focus(Cell, QAccessible::Focus);
-        QAccessible::updateAccessibility(&Focus);
-    }
-}
-
 QRect TDateTimePicker::ArrowButton() const
 {
     QStyleOptionComboBox Option;
@@ -532,35 +626,53 @@ QRect TDateTimePicker::ArrowButton() const
     return style()->subControlRect(QStyle::CC_ComboBox, &Option, QStyle::SC_ComboBoxArrow, this);
 }
 
+// The calendar opens on the date typed so far, below the field or, where the
+// screen ends, above it.
 void TDateTimePicker::DropDown()
 {
-    // Qt drops its calendar down only from a press on the arrow button.
-    const QPoint Arrow = ArrowButton().center();
-    QMouseEvent Press(QEvent::MouseButtonPress, Arrow, mapToGlobal(Arrow), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    mousePressEvent(&Press);
+    Commit();
+    QCalendarWidget* Calendar = calendarWidget();
+    Calendar->setSelectedDate(date());
+    QWidget* Popup = Calendar->window();
+    if (!FCalendarView) {
+        Popup->installEventFilter(this);
+        FCalendarView = Calendar->findChild<QAbstractItemView*>();
+        if (FCalendarView)
+            FCalendarView->installEventFilter(this);
+    }
+    const QSize Size = Popup->sizeHint();
+    QPoint At = mapToGlobal(QPoint(0, height()));
+    if (const QScreen* Screen = screen()) {
+        const QRect Area = Screen->availableGeometry();
+        if (At.y() + Size.height() > Area.bottom())
+            At.setY(mapToGlobal(QPoint(0, 0)).y() - Size.height());
+        At.setX(std::clamp(At.x(), Area.left(), std::max(Area.left(), Area.right() - Size.width())));
+    }
+    Popup->move(At);
+    Popup->show();
 }
 
+// A press on the arrow drops the calendar down; anywhere else on the field,
+// its frame too, it selects the part nearest to it and changes nothing.
 void TDateTimePicker::mousePressEvent(QMouseEvent* Event)
 {
-    // The calendar opens on the date typed so far.
-    if (Event->button() == Qt::LeftButton && ArrowButton().contains(Event->position().toPoint())) {
-        Commit();
-        WatchCalendar();
-    }
-    QDateEdit::mousePressEvent(Event);
+    Event->accept();
+    if (Event->button() != Qt::LeftButton)
+        return;
+    if (ArrowButton().contains(Event->position().toPoint()))
+        DropDown();
+    else
+        SelectPartAt(lineEdit()->mapFrom(this, Event->position().toPoint()));
 }
 
-// Building a month calendar costs more than the rest of the window: it is
-// made when it first drops down, and watched from then on.
-void TDateTimePicker::WatchCalendar()
+void TDateTimePicker::mouseMoveEvent(QMouseEvent* Event)
 {
-    if (FCalendarWindow)
-        return;
-    FCalendarWindow = calendarWidget()->window();
-    FCalendarWindow->installEventFilter(this);
-    FCalendarView = calendarWidget()->findChild<QAbstractItemView*>();
-    if (FCalendarView)
-        FCalendarView->installEventFilter(this);
+    Event->accept();
+}
+
+void TDateTimePicker::mouseReleaseEvent(QMouseEvent* Event)
+{
+    Event->accept();
 }
 
 void TDateTimePicker::OpenTextEntry(const QString& Text, bool SelectAll)
@@ -583,74 +695,71 @@ void TDateTimePicker::OpenTextEntry(const QString& Text, bool SelectAll)
         FTextEntry->selectAll();
 }
 
-// Four objects are watched, each by a function of its own; each says whether
-// it took the event.
 bool TDateTimePicker::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (FCalendarWindow && Watched == FCalendarWindow)
-        CalendarWindowEvent(Event);
-    else if (Watched == FCalendarView && CalendarViewEvent(Event))
+    if (Watched == lineEdit() && EditorEvent(Event))
         return true;
-    else if (Watched == lineEdit() && EditorEvent(Event))
+    if (FTextEntry && Watched == FTextEntry && TextEntryEvent(Event))
         return true;
-    else if (FTextEntry && Watched == FTextEntry && TextEntryEvent(Event))
-        return true;
-    return QDateEdit::eventFilter(Watched, Event);
-}
-
-void TDateTimePicker::CalendarWindowEvent(QEvent* Event)
-{
-    // The arrows in the calendar move the date at once; Esc takes back
-    // every move made since it dropped down (see focusInEvent).
-    if (Event->type() == QEvent::Show) {
-        FDateBeforeCalendar = date();
-        FCalendarCancelled = false;
-        FollowCalendarDay(true);
-    } else if (Event->type() == QEvent::Hide) {
-        FollowCalendarDay(false);
-    } else if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->matches(QKeySequence::Cancel)) {
-        FCalendarCancelled = true;
-    }
-}
-
-// Qt's table tells a screen reader that its current day has the focus at
-// each change of the date, hidden or not: the closed calendar would be read
-// at each step of the field instead of the field. Its table follows the day
-// only while it is shown.
-void TDateTimePicker::FollowCalendarDay(bool Follow)
-{
-    if (!FCalendarView || !FCalendarView->selectionModel())
-        return;
-    QItemSelectionModel* Days = FCalendarView->selectionModel();
-    if (!Follow) {
-        QObject::disconnect(Days, nullptr, FCalendarView, nullptr);
-        return;
-    }
-    connect(Days, SIGNAL(currentChanged(QModelIndex, QModelIndex)), FCalendarView,
-            SLOT(currentChanged(QModelIndex, QModelIndex)), Qt::UniqueConnection);
-    connect(Days, SIGNAL(selectionChanged(QItemSelection, QItemSelection)), FCalendarView,
-            SLOT(selectionChanged(QItemSelection, QItemSelection)), Qt::UniqueConnection);
-}
-
-bool TDateTimePicker::CalendarViewEvent(QEvent* Event)
-{
-    // A screen reader hears of the calendar table taking the focus only
-    // after this; name the day it stands on once that is done.
-    if (Event->type() == QEvent::FocusIn)
-        QMetaObject::invokeMethod(this, [this] { ReportCalendarDay(); }, Qt::QueuedConnection);
-    // Qt would open a date editor of its own on a digit, with today's month
-    // and year in it; digits in the calendar choose nothing.
-    if (Event->type() == QEvent::KeyPress) {
+    if (FCalendarView && (Watched == FCalendarView || Watched == FCalendarView->window()))
+        CalendarEvent(Watched, Event);
+    // Qt would open a date editor of its own on a digit in the calendar,
+    // with today's month and year in it; digits there choose nothing.
+    if (Watched == FCalendarView && Event->type() == QEvent::KeyPress) {
         const QString Text = static_cast<QKeyEvent*>(Event)->text();
         return !Text.isEmpty() && Text.at(0).isDigit();
     }
-    return false;
+    return QDateEdit::eventFilter(Watched, Event);
+}
+
+// The arrows in the calendar move the date at once; Esc takes back every
+// move made since it dropped down (see focusInEvent). Qt's table tells a
+// screen reader that its current day has the focus at each change of the
+// date, shown or not: while it is closed it says nothing, and the field is
+// read at each step instead.
+void TDateTimePicker::CalendarEvent(QObject* Watched, QEvent* Event)
+{
+    QItemSelectionModel* Days = FCalendarView->selectionModel();
+    switch (Event->type()) {
+    case QEvent::Show:
+        if (Watched != FCalendarView && Days) {
+            FDateBeforeCalendar = date();
+            FCalendarCancelled = false;
+            Days->blockSignals(false);
+        }
+        break;
+    case QEvent::Hide:
+        if (Watched != FCalendarView && Days)
+            Days->blockSignals(true);
+        break;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(Event)->matches(QKeySequence::Cancel))
+            FCalendarCancelled = true;
+        break;
+    case QEvent::FocusIn:
+        // A screen reader hears of the table taking the focus only after
+        // this; name the day it stands on once that is done.
+        if (Watched == FCalendarView)
+            QMetaObject::invokeMethod(this, [this] { ReportCalendarDay(); }, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
+}
+
+void TDateTimePicker::ReportCalendarDay()
+{
+    if (!QAccessible::isActive() || !FCalendarView || !FCalendarView->hasFocus())
+        return;
+    QAccessibleEvent Focus(FCalendarView, QAccessible::Focus);
+    Focus.setChild(0);
+    QAccessible::updateAccessibility(&Focus);
 }
 
 bool TDateTimePicker::EditorEvent(QEvent* Event)
 {
     // A press selects the part under the pointer, whole; the editor never
-    // places a caret, drags a selection or opens its menu.
+    // places a caret, drags a selection or opens its own menu.
     switch (Event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
@@ -667,8 +776,13 @@ bool TDateTimePicker::EditorEvent(QEvent* Event)
     }
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
-    case QEvent::ContextMenu:
         return true;
+    case QEvent::ContextMenu: {
+        const auto* Menu = static_cast<QContextMenuEvent*>(Event);
+        QContextMenuEvent Ours(Menu->reason(), lineEdit()->mapTo(this, Menu->pos()), Menu->globalPos());
+        contextMenuEvent(&Ours);
+        return true;
+    }
     default:
         return false;
     }
@@ -700,7 +814,7 @@ bool TDateTimePicker::TextEntryEvent(QEvent* Event)
         const bool Next = Key->key() == Qt::Key_Tab && !(Key->modifiers() & Qt::ShiftModifier);
         CloseTextEntry(true);
         if (!FTextEntry && hasFocus())
-            QWidget::focusNextPrevChild(Next);
+            focusNextPrevChild(Next);
         return true;
     }
     default:
@@ -721,15 +835,8 @@ void TDateTimePicker::CloseTextEntry(bool Convert)
     Entry->deleteLater();
     if (HadFocus)
         setFocus(Qt::OtherFocusReason);
-    if (!Convert)
-        return;
-
-    const std::string Typed = Text.toStdString();
-    const QDate Converted = ConvertTyped(Typed, FField.Format());
-    if (!Converted.isValid()) {
-        if (Application)
-            Application->ShowException(InvalidDateTimeMessage(Typed), this);
-        return;
-    }
-    Take(ToCalendarDate(Converted));
+    // A text that is no date is the conversion's error, which the
+    // application shows; the date stays as it was.
+    if (Convert)
+        CallHandler([this, &Text](TObject*) { Take(ConvertTyped(Text, FField.Format())); }, this);
 }

@@ -1,4 +1,5 @@
-// The frame-extents watch on X11, the fit to changed borders and the maximise undo.
+// The frame-extents watch on X11, the fit to changed borders, the maximise
+// undo and the desktop's reports of the window's state.
 
 #include "framewatch.h"
 
@@ -41,9 +42,29 @@ TFrameWatch::~TFrameWatch()
         qGuiApp->removeNativeEventFilter(this);
 }
 
+// Queued: a Wayland compositor's maximise resizes the window before Qt tells
+// the window of its new state.
 void TFrameWatch::Fit()
 {
-    if (!FWindow->isVisible() || (FWindow->windowState() & Maximised) || !FWindow->windowHandle())
+    QMetaObject::invokeMethod(this, [this] { FitNow(); }, Qt::QueuedConnection);
+}
+
+bool TFrameWatch::HeldMaximised()
+{
+    QWindow* Handle = FWindow->windowHandle();
+    if (Handle && FHandle != Handle) {
+        FHandle = Handle;
+        Handle->installEventFilter(this);
+    }
+    // Qt's own Wayland title bar maximises Qt's window alone.
+    if ((FWindow->windowState() & Maximised) || (Handle && (Handle->windowStates() & Maximised)))
+        FHeld = true;
+    return FHeld;
+}
+
+void TFrameWatch::FitNow()
+{
+    if (!FWindow->isVisible() || !FWindow->windowHandle() || HeldMaximised())
         return;
     const QMargins Frame = FWindow->windowHandle()->frameMargins();
     if (Frame.isNull() || Frame == FFittedFrame)
@@ -61,10 +82,22 @@ void TFrameWatch::Fit()
 // undo that comes sooner.
 void TFrameWatch::StateChanged()
 {
-    if (FWindow->windowState() & Maximised)
+    if (HeldMaximised() && (FWindow->windowState() & Maximised))
         QMetaObject::invokeMethod(
             FWindow, [Window = FWindow] { Window->setWindowState(Window->windowState() & ~Maximised); },
             Qt::QueuedConnection);
+}
+
+// A state that Qt's window reports on its own came from the desktop: once it
+// is not maximised, the desktop takes a size again.
+bool TFrameWatch::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == FHandle && Event->type() == QEvent::WindowStateChange && Event->spontaneous()
+        && !(FHandle->windowStates() & Maximised) && FHeld) {
+        FHeld = false;
+        Fit();
+    }
+    return false;
 }
 
 bool TFrameWatch::nativeEventFilter(const QByteArray& Type, void* Message, qintptr*)
@@ -77,6 +110,6 @@ bool TFrameWatch::nativeEventFilter(const QByteArray& Type, void* Message, qintp
     const auto* Property = static_cast<const xcb_property_notify_event_t*>(Message);
     // Fitted once Qt has taken the notification itself.
     if (Property->atom == FAtom && Property->window == FWindow->internalWinId())
-        QMetaObject::invokeMethod(FWindow, [this] { Fit(); }, Qt::QueuedConnection);
+        Fit();
     return false;
 }

@@ -10,34 +10,6 @@
 
 namespace {
 
-constexpr int FirstYear = 100;
-constexpr int LastYear = 9999;
-
-std::u32string FromUtf8(std::string_view Text)
-{
-    std::u32string Result;
-    for (std::size_t Pos = 0; Pos < Text.size();) {
-        const TCodePoint C = DecodeUtf8At(Text, Pos);
-        // A byte that is no well-formed UTF-8 stands for itself as U+FFFD.
-        Result += C.Length == 0 ? U'\uFFFD' : C.Value;
-        Pos += C.Length == 0 ? 1 : C.Length;
-    }
-    return Result;
-}
-
-std::string ToUtf8(std::u32string_view Text)
-{
-    std::string Result;
-    for (const char32_t C : Text)
-        AppendUtf8(Result, C);
-    return Result;
-}
-
-bool IsBlank(char32_t C)
-{
-    return C == U' ' || C == 0x00A0 || C == 0x202F;
-}
-
 // Lower case for the scripts that month names are written in (Latin, Greek, Cyrillic).
 char32_t Fold(char32_t C)
 {
@@ -58,8 +30,10 @@ std::u32string Folded(std::u32string_view Text)
 
 int DaysInMonth(int Year, int Month)
 {
-    const auto& Before = datetime_detail::DaysBeforeMonth[datetime_detail::IsLeapYear(Year)];
-    return Before[Month] - Before[Month - 1];
+    int Days = 31;
+    while (!IsValidDate(Year, Month, Days))
+        --Days;
+    return Days;
 }
 
 int Number(std::u32string_view Digits)
@@ -93,6 +67,19 @@ std::size_t MaxDigits(TDatePart Kind)
 int DateValue(TCalendarDate Date, TDatePart Kind)
 {
     return Kind == dpDay ? Date.Day : Kind == dpMonth ? Date.Month : Date.Year;
+}
+
+// The first month whose abbreviated name, or else whose full name, begins
+// with Letters (folded); 0 for none.
+int MonthNamed(const TDateFieldFormat& Format, std::u32string_view Letters)
+{
+    for (const auto* Names : {&Format.MonthNames, &Format.LongMonthNames}) {
+        for (int Month = 0; Month < 12; ++Month) {
+            if (Folded((*Names)[Month]).starts_with(Letters))
+                return Month + 1;
+        }
+    }
+    return 0;
 }
 
 // Day, month and year each in their range, the day within its month.
@@ -230,7 +217,7 @@ std::string MonthNamesAsNumbers(std::string_view Text, const TDateFieldFormat& F
 {
     if (!Format.HasMonthNames())
         return std::string(Text);
-    const std::u32string Typed = Folded(FromUtf8(Text));
+    const std::u32string Typed = Folded(DecodeUtf8(Text));
     const auto IsWordPart = [](char32_t C) { return IsAsciiLetter(C) || (C >= 0xC0 && !IsBlank(C)); };
     for (std::size_t Start = 0; Start < Typed.size(); ++Start) {
         if (Start > 0 && IsWordPart(Typed[Start - 1]))
@@ -241,8 +228,8 @@ std::string MonthNamesAsNumbers(std::string_view Text, const TDateFieldFormat& F
             if (Name.empty() || Typed.compare(Start, Name.size(), Name) != 0
                 || (End < Typed.size() && IsWordPart(Typed[End])))
                 continue;
-            const std::u32string Original = FromUtf8(Text);
-            return ToUtf8(Original.substr(0, Start)) + std::to_string(Month + 1) + ToUtf8(Original.substr(End));
+            const std::u32string Original = DecodeUtf8(Text);
+            return EncodeUtf8(Original.substr(0, Start)) + std::to_string(Month + 1) + EncodeUtf8(Original.substr(End));
         }
     }
     return std::string(Text);
@@ -255,21 +242,33 @@ TDateField::TDateField(TDateFieldFormat Format, TCalendarDate Held, int CurrentY
 {
 }
 
-int TDateField::ShownValue(int Part) const
+// A part's value: the held one, or what its text says, within the part's
+// range unless told otherwise; a year of one or two digits placed as in free text.
+int TDateField::Value(int Part, bool InRange) const
 {
-    return FParts[Part].Typed ? FParts[Part].Value : DateValue(FHeld, Kind(Part));
+    const std::u32string& Text = FTexts[Part];
+    if (Text.empty())
+        return DateValue(FHeld, Kind(Part));
+    if (!IsAsciiDigit(Text.front()))
+        return MonthNamed(FFormat, Text);
+    const int Typed = Kind(Part) == dpYear
+        ? static_cast<int>(TypedYear(Number(Text), static_cast<int>(Text.size()), FCurrentYear))
+        : Number(Text);
+    if (!InRange)
+        return Typed;
+    return Kind(Part) == dpYear ? std::clamp(Typed, FirstYear, LastYear) : std::clamp(Typed, 1, MaxValue(Kind(Part)));
 }
 
+// The digits being typed as they are, and the last part as typed until the
+// user leaves it; a part left shows a value it can hold.
 std::u32string TDateField::PartText(int Part) const
 {
-    const bool Digits = !FTyping.empty() && IsAsciiDigit(FTyping.front());
-    if (Part == FSelected && Digits)
-        return FTyping;
-    const int Value = ShownValue(Part);
+    const std::u32string& Text = FTexts[Part];
+    if (Part == FSelected && FLastKey == lkTyped && IsAsciiDigit(Text.front()))
+        return Text;
+    const int Shown = Value(Part, FSelected < 3 || Part < 2);
     const int Width = FFormat.Widths[Part];
-    if (Width == 0 && Value >= 1 && Value <= 12)
-        return FFormat.MonthNames[Value - 1];
-    return Padded(Value, Width);
+    return Width == 0 && Shown >= 1 && Shown <= 12 ? FFormat.MonthNames[Shown - 1] : Padded(Shown, Width);
 }
 
 std::u32string TDateField::Text() const
@@ -283,14 +282,14 @@ std::u32string TDateField::Text() const
 int TDateField::SelectionStart() const
 {
     std::size_t Start = FFormat.Literals[0].size();
-    for (int I = 0; I < FSelected; ++I)
+    for (int I = 0; I < Selected(); ++I)
         Start += PartText(I).size() + FFormat.Literals[I + 1].size();
     return static_cast<int>(Start);
 }
 
 int TDateField::SelectionLength() const
 {
-    return static_cast<int>(PartText(FSelected).size());
+    return static_cast<int>(PartText(Selected()).size());
 }
 
 int TDateField::PartAt(int Position) const
@@ -313,89 +312,57 @@ int TDateField::PartAt(int Position) const
 void TDateField::Hold(TCalendarDate Date)
 {
     FHeld = Date;
-    FParts = {};
-    FTyping.clear();
-    ForgetKeys();
+    FTexts = {};
+    MoveTo(Selected());
     FTyped.clear();
-}
-
-// What the keys typed into the selected part said about the next key.
-void TDateField::ForgetKeys()
-{
-    FNameTyped.clear();
-    FMovedOn = false;
-    FFilled = false;
-    FSeparated = false;
-    FEndedPart = -1;
-    FTrailing = 0;
 }
 
 bool TDateField::IsEditing() const
 {
-    return !FTyping.empty() || std::any_of(FParts.begin(), FParts.end(), [](const TPart& P) { return P.Typed; });
+    return std::any_of(FTexts.begin(), FTexts.end(), [](const std::u32string& T) { return !T.empty(); });
 }
 
 bool TDateField::IsWhole() const
 {
-    for (int I = 0; I < 3; ++I) {
-        if (!FParts[I].Typed && (I != FSelected || FTyping.empty()))
-            return false;
-    }
-    return true;
+    return std::none_of(FTexts.begin(), FTexts.end(), [](const std::u32string& T) { return T.empty(); });
 }
 
-// The digits typed into the selected part become its value; a year of one or
-// two digits is placed as in free text.
-void TDateField::Finish()
+std::optional<TCalendarDate> TDateField::TypedDate() const
 {
-    if (FTyping.empty())
-        return;
-    FEndedPart = FSelected;
-    FEndedTyping = FTyping;
-    if (IsAsciiDigit(FTyping.front())) {
-        const int Value = Number(FTyping);
-        const int Digits = static_cast<int>(FTyping.size());
-        FParts[FSelected] = {
-            true, Kind(FSelected) == dpYear ? static_cast<int>(TypedYear(Value, Digits, FCurrentYear)) : Value};
-    }
-    FTyping.clear();
+    if (!IsWhole())
+        return std::nullopt;
+    std::array<int, 3> Values{};
+    for (int I = 0; I < 3; ++I)
+        Values[Kind(I)] = Value(I, false);
+    if (!IsValidDate(Values[dpYear], Values[dpMonth], Values[dpDay]) || Values[dpYear] < FirstYear)
+        return std::nullopt;
+    return TCalendarDate{Values[dpYear], Values[dpMonth], Values[dpDay]};
 }
 
-// A part the user leaves shows a value it can hold: a day or month of 0 its
-// first, a year its range's nearest end. The day's month is settled on commit.
-void TDateField::Leave()
+// The part that the last key ended, while nothing is typed into the next
+// one: Backspace goes back into it. -1 for none.
+int TDateField::EndedPart() const
 {
-    Finish();
-    TPart& Part = FParts[FSelected];
-    if (Part.Typed)
-        Part.Value = Kind(FSelected) == dpYear ? std::clamp(Part.Value, FirstYear, LastYear)
-                                                : std::clamp(Part.Value, 1, MaxValue(Kind(FSelected)));
+    return FLastKey == lkMovedOn || FLastKey == lkConfirmed || FLastKey == lkEnded ? FSelected - 1 : -1;
 }
 
 void TDateField::MoveTo(int Part)
 {
-    Leave();
     FSelected = Part;
-    ForgetKeys();
+    FTail = 0;
+    FLastKey = lkNone;
 }
 
-// On to the part after the selected one; false, and the last part filled, when there is none.
+// On to the part after the selected one; false, and past the date, when there is none.
 bool TDateField::StartNext()
 {
-    // The last part stays as typed until the user leaves it.
-    if (FSelected == 2) {
-        Finish();
-        FFilled = true;
-        return false;
-    }
-    Leave();
     ++FSelected;
-    return true;
+    return FSelected < 3;
 }
 
 bool TDateField::Character(char32_t C)
 {
-    const bool Taken = IsAsciiDigit(C)      ? Digit(static_cast<int>(C - U'0'))
+    const bool Taken = IsAsciiDigit(C)        ? Digit(static_cast<int>(C - U'0'))
                      : FFormat.IsSeparator(C) ? Separator(C)
                                               : Letter(C);
     if (Taken)
@@ -403,53 +370,52 @@ bool TDateField::Character(char32_t C)
     return Taken;
 }
 
-bool TDateField::Digit(int Value)
+bool TDateField::Digit(int Digit)
 {
-    if (FFilled || Value < 0 || Value > 9)
+    if (FSelected == 3)
         return false;
-    FNameTyped.clear();
-    FSeparated = false;
-    FEndedPart = -1;
-    if (!FTyping.empty() && !IsAsciiDigit(FTyping.front()) && !StartNext())
-        return false;
-    const TDatePart Part = Kind(FSelected);
-    // A digit that cannot extend the number typed so far ends it and begins the next part.
-    if (!FTyping.empty() && Number(FTyping) * 10 + Value > MaxValue(Part)) {
-        if (!StartNext())
-            return false;
-        return Digit(Value);
+    std::u32string& Text = FTexts[FSelected];
+    const bool Typing = FLastKey == lkTyped;
+    const int Max = MaxValue(Kind(FSelected));
+    // A month's name being typed, or a number that this digit cannot
+    // extend, ends here: the digit begins the next part.
+    if (Typing && (!IsAsciiDigit(Text.front()) || Number(Text) * 10 + Digit > Max)) {
+        const bool Next = StartNext();
+        FLastKey = Next ? lkNone : lkConfirmed;
+        return Next && this->Digit(Digit);
     }
-    FTyping += static_cast<char32_t>(U'0' + Value);
-    FMovedOn = false;
-    if (FTyping.size() == MaxDigits(Part) || Number(FTyping) * 10 > MaxValue(Part)) {
+    if (!Typing)
+        Text.clear();
+    Text += static_cast<char32_t>(U'0' + Digit);
+    FLastKey = lkTyped;
+    if (Text.size() == MaxDigits(Kind(FSelected)) || Number(Text) * 10 > Max) {
         StartNext();
-        FMovedOn = true;
+        FLastKey = lkMovedOn;
     }
     return true;
 }
 
 bool TDateField::Separator(char32_t C)
 {
-    FNameTyped.clear();
-    if (FFilled) {
+    if (FSelected == 3) {
         // Past the date only the pattern's own text after it, or the one
         // separator that confirms the end, is the field's.
-        const bool Taken = TrailingText(C) || FMovedOn || FSeparated;
-        FMovedOn = false;
-        FSeparated = FSeparated || Taken;
+        const bool Taken = TrailingText(C) || FLastKey == lkMovedOn || FLastKey == lkEnded;
+        if (Taken)
+            FLastKey = lkEnded;
         return Taken;
     }
-    if (FSeparated)
+    if (FLastKey == lkEnded || FLastKey == lkSkipped)
         return true;
-    if (!FTyping.empty()) {
+    if (FLastKey == lkTyped) {
         if (!StartNext())
             TrailingText(C);
-    } else if (FMovedOn) {
-        FMovedOn = false;
-    } else if (FSelected < 2) {
-        ++FSelected;
+    } else if (FLastKey != lkMovedOn) {
+        FSelected = std::min(FSelected + 1, 2);
+        FLastKey = lkSkipped;
+        return true;
     }
-    FSeparated = true;
+    FLastKey = lkEnded;
     return true;
 }
 
@@ -458,9 +424,9 @@ bool TDateField::Separator(char32_t C)
 bool TDateField::TrailingText(char32_t C)
 {
     const std::u32string& Text = FFormat.Literals[3];
-    for (std::size_t I = FTrailing; I < Text.size(); ++I) {
+    for (std::size_t I = FTail; I < Text.size(); ++I) {
         if (Fold(Text[I]) == Fold(C) || (IsBlank(Text[I]) && IsBlank(C))) {
-            FTrailing = I + 1;
+            FTail = I + 1;
             return true;
         }
         if (!IsBlank(Text[I]))
@@ -472,67 +438,58 @@ bool TDateField::TrailingText(char32_t C)
 bool TDateField::Letter(char32_t C)
 {
     // The rest of a name that has already chosen its month, short or long.
-    if (FMovedOn && !FNameTyped.empty()) {
-        const std::u32string Longer = FNameTyped + Fold(C);
-        if (Folded(FFormat.MonthNames[FNameMonth - 1]).starts_with(Longer)
-            || Folded(FFormat.LongMonthNames[FNameMonth - 1]).starts_with(Longer)) {
-            FNameTyped = Longer;
+    if (FLastKey == lkMovedOn && !IsAsciiDigit(FTexts[FSelected - 1].front())) {
+        std::u32string& Name = FTexts[FSelected - 1];
+        const int Month = MonthNamed(FFormat, Name);
+        const std::u32string Longer = Name + Fold(C);
+        if (Folded(FFormat.MonthNames[Month - 1]).starts_with(Longer)
+            || Folded(FFormat.LongMonthNames[Month - 1]).starts_with(Longer)) {
+            Name = Longer;
             return true;
         }
     }
-    if (FFilled) {
+    if (FSelected == 3) {
         const bool Taken = TrailingText(C);
         if (Taken)
-            FMovedOn = FSeparated = false;
+            FLastKey = lkConfirmed;
         return Taken;
     }
-    if (FFormat.Widths[FSelected] != 0)
+    // People write a month by its name wherever the field shows it as a number.
+    if (Kind(FSelected) != dpMonth)
         return false;
-    const auto Matches = [this](const std::u32string& Prefix) {
-        std::array<int, 12> Found{};
-        int Count = 0;
-        for (int Month = 0; Month < 12; ++Month) {
-            if (Folded(FFormat.MonthNames[Month]).starts_with(Prefix))
-                Found[Count++] = Month + 1;
-        }
-        return std::pair{Found, Count};
+    const auto Count = [this](const std::u32string& Prefix) {
+        return std::count_if(FFormat.MonthNames.begin(), FFormat.MonthNames.end(),
+                             [&Prefix](const std::u32string& Name) { return Folded(Name).starts_with(Prefix); });
     };
-    const bool Letters = !FTyping.empty() && !IsAsciiDigit(FTyping.front());
-    std::u32string Prefix = (Letters ? FTyping : std::u32string()) + Fold(C);
-    auto [Found, Count] = Matches(Prefix);
-    if (Count == 0 && Letters) {
+    std::u32string& Text = FTexts[FSelected];
+    const bool Letters = FLastKey == lkTyped && !IsAsciiDigit(Text.front());
+    std::u32string Prefix = (Letters ? Text : std::u32string()) + Fold(C);
+    if (Count(Prefix) == 0 && Letters)
         Prefix = std::u32string(1, Fold(C));
-        std::tie(Found, Count) = Matches(Prefix);
-    }
-    if (Count == 0)
+    const auto Found = Count(Prefix);
+    if (Found == 0)
         return false;
-    FSeparated = false;
-    FEndedPart = -1;
-    FTyping = Prefix;
-    FParts[FSelected] = {true, Found[0]};
-    FMovedOn = false;
+    Text = Prefix;
+    FLastKey = lkTyped;
     // A beginning that names one month only is that month.
-    if (Count == 1) {
+    if (Found == 1) {
         StartNext();
-        FMovedOn = true;
-        FNameTyped = Prefix;
-        FNameMonth = Found[0];
+        FLastKey = lkMovedOn;
     }
     return true;
 }
 
 void TDateField::Left()
 {
-    MoveTo(std::max(FSelected - 1, 0));
+    MoveTo(std::max(Selected() - 1, 0));
 }
 
 void TDateField::Right()
 {
-    if (FMovedOn && FTyping.empty()) {
-        FMovedOn = false;
-        return;
-    }
-    MoveTo(std::min(FSelected + 1, 2));
+    if (FLastKey == lkMovedOn)
+        FLastKey = lkConfirmed;
+    else
+        MoveTo(std::min(Selected() + 1, 2));
 }
 
 void TDateField::Home()
@@ -557,28 +514,22 @@ void TDateField::Backspace()
         FTyped.pop_back();
     if (!FTyped.empty())
         FTyped.pop_back();
-    if (!FTyping.empty() && IsAsciiDigit(FTyping.front())) {
-        FTyping.pop_back();
+    // The digits being typed, or right after a part moved on, that part's.
+    const int Part = FLastKey == lkTyped ? FSelected : EndedPart();
+    if (Part < 0 || !IsAsciiDigit(FTexts[Part].front())) {
+        Delete();
         return;
     }
-    // Right after a part moved on: back into it, its last digit taken back.
-    if (FEndedPart >= 0 && IsAsciiDigit(FEndedTyping.front())) {
-        const int Part = FEndedPart;
-        std::u32string Typing = FEndedTyping;
-        Typing.pop_back();
-        MoveTo(Part);
-        FParts[Part] = {};
-        FTyping = Typing;
-        return;
-    }
-    Delete();
+    FTexts[Part].pop_back();
+    MoveTo(Part);
+    if (!FTexts[Part].empty())
+        FLastKey = lkTyped;
 }
 
 void TDateField::Delete()
 {
-    FTyping.clear();
-    FParts[FSelected] = {};
-    ForgetKeys();
+    MoveTo(Selected());
+    FTexts[FSelected].clear();
 }
 
 TCalendarDate TDateField::Step(int Delta)
@@ -603,10 +554,9 @@ TCalendarDate TDateField::Step(int Delta)
 
 TCalendarDate TDateField::Commit()
 {
-    Finish();
     std::array<int, 3> Values{};
     for (int I = 0; I < 3; ++I)
-        Values[Kind(I)] = ShownValue(I);
+        Values[Kind(I)] = Value(I);
     const TCalendarDate Date = Settled(Values[dpDay], Values[dpMonth], Values[dpYear]);
     Hold(Date);
     return Date;

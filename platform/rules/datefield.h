@@ -7,11 +7,17 @@
 
 #include "datetime.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
 enum TDatePart { dpDay, dpMonth, dpYear };
+
+// The dates a field holds: 1 January 100 to 31 December 9999.
+constexpr int FirstYear = 100;
+constexpr int LastYear = 9999;
 
 // How a field shows its date: the parts in their order, each with its width,
 // and the texts around and between them (code points).
@@ -21,7 +27,8 @@ struct TDateFieldFormat {
     std::array<int, 3> Widths{2, 2, 4};
     // Before the first part, between the first and second, the second and third, after the third.
     std::array<std::u32string, 4> Literals{U"", U".", U".", U""};
-    // The abbreviated month names, January first; used where a width is 0.
+    // The abbreviated month names, January first: shown where a width is 0,
+    // and typed to choose a month in any pattern.
     std::array<std::u32string, 12> MonthNames;
     // The full names: letters typed on past a month chosen by its beginning
     // may go on spelling either.
@@ -58,7 +65,7 @@ public:
     std::u32string Text() const;
     int SelectionStart() const;
     int SelectionLength() const;
-    int Selected() const { return FSelected; }
+    int Selected() const { return std::min(FSelected, 2); }
     // The part shown at a position of the text, or the nearest one.
     int PartAt(int Position) const;
 
@@ -69,6 +76,9 @@ public:
     bool IsEditing() const;
     // Whether every part has been typed into since the field last held a date.
     bool IsWhole() const;
+    // The date that the parts typed say, unsettled: none unless every part
+    // was typed and together they name a day of the field's range.
+    std::optional<TCalendarDate> TypedDate() const;
 
     // A character typed; returns whether the field took it, so that text not
     // taken can go on elsewhere (as free text).
@@ -80,9 +90,9 @@ public:
     // after a part moved on by itself it only confirms that move, and a run
     // of separators counts once, as the pattern's ". " does. It never leaves
     // the field.
-    // Letters choose a month shown by name by its beginning, and a beginning
-    // that names one month only moves on; more letters of that month's name
-    // are taken.
+    // Letters typed into the month, shown by name or as a number, choose it
+    // by the beginning of its name, and a beginning that names one month only
+    // moves on; more letters of that month's name, short or full, are taken.
     // After the last part, the text that the pattern shows after it (" г.")
     // is taken, as is a separator that only confirms the end.
     bool Character(char32_t C);
@@ -112,45 +122,39 @@ public:
     TCalendarDate Commit();
 
 private:
-    struct TPart {
-        bool Typed = false;  // a value typed into it since the last commit
-        int Value = 0;
+    // What the last key did to the selection, as a caret in the text would
+    // show it: the part selected whole, typed into, or just ended by a key.
+    enum TLastKey {
+        lkNone,       // selected whole: a digit replaces it
+        lkTyped,      // its text is being typed: a digit extends it
+        lkMovedOn,    // the part before filled and moved on by itself
+        lkConfirmed,  // that move confirmed by Right, or the text after the date typed
+        lkEnded,      // a separator ended the part before or confirmed its move
+        lkSkipped,    // a separator moved on from a part with nothing typed
     };
 
-    TDatePart Kind(int Part) const { return FFormat.Parts[Part]; }
-    int ShownValue(int Part) const;
+    TDatePart Kind(int Part) const { return FFormat.Parts[std::min(Part, 2)]; }
+    int Value(int Part, bool InRange = true) const;
     std::u32string PartText(int Part) const;
-    bool Digit(int Value);
+    int EndedPart() const;
+    bool Digit(int Digit);
     bool Separator(char32_t C);
     bool Letter(char32_t C);
     bool TrailingText(char32_t C);
-    void ForgetKeys();
-    void Finish();
-    void Leave();
     void MoveTo(int Part);
     bool StartNext();
 
     TDateFieldFormat FFormat;
     TCalendarDate FHeld;
     int FCurrentYear;
-    std::array<TPart, 3> FParts{};
+    // Each part's text as typed since the field last held a date (digits, or
+    // the beginning of a month's name); empty where it shows the held date.
+    std::array<std::u32string, 3> FTexts;
+    // The selected part; 3 past the date, once the last part is filled,
+    // where the text that the pattern shows after it is typed.
     int FSelected = 0;
-    // The digits or letters typed into the selected part so far.
-    std::u32string FTyping;
-    // The last key filled a part and moved on: a separator next only confirms that.
-    bool FMovedOn = false;
-    // The letters of a month name that moved on: more of its name is taken too.
-    std::u32string FNameTyped;
-    int FNameMonth = 0;
-    // The last part is filled: digits typed on past the date are not for it.
-    bool FFilled = false;
-    // The last key was a separator: more of them are the same separator.
-    bool FSeparated = false;
-    // The part that the last key ended and what was typed into it, while
-    // nothing is typed into the next one: Backspace goes back into it.
-    int FEndedPart = -1;
-    std::u32string FEndedTyping;
-    // How much of the text after the last part has been typed.
-    std::size_t FTrailing = 0;
+    // How much of that text after the date has been typed.
+    std::size_t FTail = 0;
+    TLastKey FLastKey = lkNone;
     std::u32string FTyped;
 };

@@ -15,13 +15,6 @@ bool IsDirectionMark(char32_t C) noexcept
     return C == 0x200E || C == 0x200F || C == 0x061C || (C >= 0x202A && C <= 0x202E) || (C >= 0x2066 && C <= 0x2069);
 }
 
-// What counts as a blank between the parts of a typed date: spaces, the no-break
-// spaces that locales use in their formats, and direction marks.
-bool IsBlank(char32_t C) noexcept
-{
-    return C == U' ' || C == 0x00A0 || C == 0x202F || IsDirectionMark(C);
-}
-
 // The value of a decimal digit: ASCII, or the Arabic-Indic digits that
 // Arabic and Persian settings show their dates in; -1 for anything else.
 int DigitValue(char32_t C) noexcept
@@ -337,6 +330,11 @@ TDateOrder PatternOrder(std::string_view Pattern, TDateOrder Fallback) noexcept
 }
 
 } // namespace
+
+bool IsBlank(char32_t C) noexcept
+{
+    return C == U' ' || C == 0x00A0 || C == 0x202F || IsDirectionMark(C);
+}
 
 TFormatSettings FormatSettingsFromPatterns(std::string_view ShortDateFormat, std::string_view ShortTimeFormat,
                                            std::string_view AMDesignator, std::string_view PMDesignator)

@@ -12,6 +12,11 @@
 
 enum TDateOrder { doDMY, doMDY, doYMD };
 
+// What counts as a blank between the parts of a typed date: spaces, the
+// no-break spaces that locales use in their formats, and the invisible marks
+// that locales put around separators to fix the text's direction.
+bool IsBlank(char32_t C) noexcept;
+
 struct TFormatSettings {
     TDateOrder DateOrder = doMDY;
     char32_t DateSeparator = U'/';

@@ -5,7 +5,8 @@ module that writes each text it is given to a file, which the test reads.
 
 The keys are the ones a user presses: Up, Down, Left and Right in a date
 field, Home, End and digits that move a part on, "Расчитать" pressed with
-Space, F2 for free text, and Up after the calendar has been open.
+Space, F2 for free text, the days of the calendar, and Up after the
+calendar has been open.
 
 Orca's own words are English (the private session's LANG is C.UTF-8); the
 program's stay Russian.
@@ -13,6 +14,7 @@ program's stay Russian.
 Usage: screen_reader_test.py --program PATH [TestClass ...]
 """
 
+import datetime
 import os
 import re
 import signal
@@ -32,7 +34,17 @@ TARGET_CAPTION = "Дата, на которую расчитываем биор�
 RESULT_PREFIXES = ("Количество дней между датами ", "Физический биоритм", "Эмоциональный биоритм",
                    "Интеллектуальный биоритм")
 
+# A day of the calendar as it is to be heard: "17 января 2027, воскресенье".
+MONTHS = ("января", "февраля", "марта", "апреля", "мая", "июня", "июля", "августа", "сентября", "октября",
+          "ноября", "декабря")
+WEEKDAYS = ("понедельник", "вторник", "среда", "четверг", "пятница", "суббота", "воскресенье")
+DAY_IN_FULL = re.compile(r"\d+ (%s) \d{4}, (%s)" % ("|".join(MONTHS), "|".join(WEEKDAYS)))
+
 args = None
+
+
+def in_full(day):
+    return "%d %s %d, %s" % (day.day, MONTHS[day.month - 1], day.year, WEEKDAYS[day.weekday()])
 
 # Orca as its launcher starts it, less the launcher's refusal to start while
 # any process of the user is named orca on any display (and its naming
@@ -189,11 +201,17 @@ class SpokenKeys(unittest.TestCase):
         self.after(lambda: keys("F2"), [TARGET_CAPTION + " text"])
         keys("Escape")
 
-    def test_5_the_closed_calendar_is_not_read_for_the_field(self):
-        self.after(lambda: keys("F4"), ["table"])
+    def test_5_the_calendar_is_heard_as_days_and_the_closed_one_not_for_the_field(self):
+        # The target field holds today: the calendar opens on it.
+        today = datetime.date.today()
+        said = self.after(lambda: keys("F4"), [in_full(today)])
+        self.assertNotIn("table with", said)
+        said = self.after(lambda: keys("Right"), [in_full(today + datetime.timedelta(1))])
+        self.assertNotIn("column header", said)
         keys("Escape")
         said = self.after(lambda: keys("Up"), [re.compile(r"\d\d\.\d\d\.\d{4}")])
         self.assertNotIn("table", said)
+        self.assertIsNone(DAY_IN_FULL.search(said))
 
 
 def main():

@@ -3,6 +3,7 @@
 // and their colours come from tables written down apart from the program.
 
 #include "child_process.h"
+#include "clipboard.h"
 #include "drawn_text.h"
 #include "program_environment.h"
 #include "screen_checks.h"
@@ -54,34 +55,6 @@ void expectTexts(const e2e::Image& screen, const KnownResult& known, char separa
             << "the line at " << line << " does not read \"" << texts[row] << "\"";
     }
 }
-
-// The clipboard (or the selection that the middle button pastes, "primary")
-// holding text, kept by xclip as by a program it was copied from.
-class Clipboard {
-public:
-    Clipboard(const std::string& display, const std::string& text, const std::string& selection = "clipboard")
-    {
-        const std::filesystem::path file = m_directory.path() / "text";
-        std::ofstream(file, std::ios::binary) << text;
-        const std::optional<std::string> xclip = e2e::findOnPath("xclip");
-        if (!xclip)
-            throw std::runtime_error("xclip is not on PATH: install the Debian package xclip");
-        m_xclip.emplace(*xclip, std::vector<std::string>{"DISPLAY=" + display, e2e::pathVariable()},
-                        std::vector<std::string>{"-quiet", "-selection", selection, "-i", file.string()});
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (m_xclip->output().find("Waiting for selection requests") == std::string::npos) {
-            if (std::chrono::steady_clock::now() > deadline || m_xclip->waitForExit(0ms))
-                throw std::runtime_error("xclip did not take the clipboard: " + m_xclip->output());
-            std::this_thread::sleep_for(10ms);
-        }
-        // It says so just before its request reaches the server.
-        std::this_thread::sleep_for(200ms);
-    }
-
-private:
-    e2e::TemporaryDirectory m_directory;
-    std::optional<e2e::ChildProcess> m_xclip;
-};
 
 // The lines of text in a message box, read without knowing its font: each
 // line's columns as the rows of the line that are drawn in them (text or
@@ -376,6 +349,23 @@ TEST_P(Calculation, DatesPastedIntoTheTargetAreCalculated)
     run().pressKeys({"Return"});
     ASSERT_TRUE(calculate());
     expectResult(run().screenshot(), run().background(), kOneWeek);
+}
+
+// On a display without a window manager, a date typed into the target field
+// after the error box and left with Tab is the one counted.
+TEST_P(Calculation, ATargetTypedAfterTheErrorBoxIsCounted)
+{
+    typeTargetDate("abc");
+    const e2e::WindowId box = waitForErrorBox();
+    ASSERT_NE(box, e2e::kNoWindow) << "no error box within 5 s of typing abc";
+    run().connection().focus(box);
+    ASSERT_TRUE(run().connection().ping(box, 5s));
+    run().pressKeys({"Return"});
+    ASSERT_TRUE(run().connection().waitForWindowGone(box, 5s)) << "the error box stayed open after Enter";
+    run().typeText(typedDate(GetParam(), kAtStart.target));
+    run().pressKeys({"Tab"});
+    ASSERT_TRUE(calculate());
+    expectResult(run().screenshot(), run().background(), kAtStart);
 }
 
 TEST_P(Calculation, EnterOnAPickerCalculatesNothing)

@@ -5,10 +5,14 @@
 // run of the program: showing the expected date, which the calculation tests
 // check on their own, or holding the text expected while typing.
 
+#include "clipboard.h"
 #include "datetime.h"
 #include "known_results.h"
 #include "window_oracle.h"
 #include "window_test.h"
+
+#include <QDate>
+#include <QLocale>
 
 #include <optional>
 #include <ostream>
@@ -55,15 +59,25 @@ struct KeyRow {
     TCalendarDate target;
     int targetDaysFromToday = 0; // added to the target when it is kToday
     Control focus;
+    const char* then = "";       // typed after the keys ("\n" for Return)
+    const char* pasted = nullptr; // held in the clipboard meanwhile
+    // Where the click lands in the field: 6 pixels in, halfway down, unless told.
+    int clickX = 6;
+    int clickY = -1;
+    int button = 1;               // 3 for the right button
 };
 
 constexpr TCalendarDate kToday{0, 0, 0};
 
 std::ostream& operator<<(std::ostream& out, const KeyRow& row)
 {
-    out << row.locale << ": into " << row.field << " \"" << row.text << "\"";
+    out << row.locale << ": into " << row.field << " at " << row.clickX << "," << row.clickY << " button "
+        << row.button << " \"" << row.text << "\"";
     for (const char* key : row.keys)
         out << " " << key;
+    out << " \"" << row.then << "\"";
+    if (row.pasted)
+        out << " with \"" << row.pasted << "\" in the clipboard";
     return out;
 }
 
@@ -116,6 +130,37 @@ const KeyRow kRows[] = {
     {"ru_RU.UTF-8", Control::birth, "21", {"BackSpace", "BackSpace", "3"}, {1982, 1, 3}, kToday, 0, Control::birth},
     // A digit with the calendar open chooses nothing: Enter takes the day it stands on.
     {"ru_RU.UTF-8", Control::birth, "", {"F4", "5", "Return"}, kBirthAtStart, kToday, 0, Control::birth},
+    // A click on the frame, left, top or bottom, selects the part nearest to it and steps nothing.
+    {"ru_RU.UTF-8", Control::birth, "", {}, kBirthAtStart, kToday, 0, Control::birth, "", nullptr, 1},
+    {"ru_RU.UTF-8", Control::birth, "", {}, kBirthAtStart, kToday, 0, Control::birth, "", nullptr, 60, 0},
+    {"en_US.UTF-8", Control::birth, "", {}, kBirthAtStart, kToday, 0, Control::birth, "", nullptr, 60, 20},
+    // Shift+Tab comes into the first part, as Tab does.
+    {"ru_RU.UTF-8", Control::birth, "", {"Tab", "shift+Tab"}, {1990, 4, 21}, kToday, 0, Control::birth, "21.04.1990"},
+    {"en_US.UTF-8", Control::birth, "", {"Tab", "shift+Tab"}, {1990, 4, 21}, kToday, 0, Control::birth, "4/21/1990"},
+    // A paste into the target is read as the same keys typed: any separator, ISO's order where the year comes first.
+    {"ru_RU.UTF-8", Control::target, "", {"ctrl+v", "Return"}, kBirthAtStart, {2008, 4, 21}, 0, Control::target, "",
+     "21/04/2008"},
+    {"ru_RU.UTF-8", Control::target, "", {"shift+Insert", "Return"}, kBirthAtStart, {2008, 4, 21}, 0,
+     Control::target, "", "21-04-2008"},
+    {"ko_KR.UTF-8", Control::target, "", {"ctrl+v", "Return"}, kBirthAtStart, {2008, 4, 21}, 0, Control::target, "",
+     "2008-04-21"},
+    {"ru_RU.UTF-8", Control::target, "", {"F2"}, kBirthAtStart, {2008, 4, 21}, 0, Control::target, "21,04,2008\n"},
+    // The birth field takes a paste with a time or the pattern's own text after the date, as typing does.
+    {"ru_RU.UTF-8", Control::birth, "", {"ctrl+v"}, {1990, 4, 21}, kToday, 0, Control::birth, "", "21.04.1990 10:00"},
+    {"ru_RU.UTF-8", Control::birth, "", {"shift+Insert", "Tab"}, {1990, 4, 21}, kToday, 0, Control::target, "",
+     "21.04.1990 г."},
+    // Ctrl+C and Ctrl+Insert copy the date shown, which the other field takes.
+    {"ru_RU.UTF-8", Control::birth, "", {"ctrl+c", "Tab", "ctrl+v", "Return"}, kBirthAtStart, {1982, 1, 16}, 0,
+     Control::target},
+    {"en_US.UTF-8", Control::birth, "", {"ctrl+Insert", "Tab", "shift+Insert", "Return"}, kBirthAtStart,
+     {1982, 1, 16}, 0, Control::target},
+    // A right click offers Copy and Paste: the second pastes as Ctrl+V does.
+    {"ru_RU.UTF-8", Control::target, "", {"Down", "Down", "Return", "Return"}, kBirthAtStart, {2008, 4, 21}, 0,
+     Control::target, "", "21.04.2008", 6, -1, 3},
+    // The month's name, in full or short, where the field shows its number.
+    {"ru_RU.UTF-8", Control::birth, "21 апреля 1990", {"Tab"}, {1990, 4, 21}, kToday, 0, Control::target},
+    {"en_US.UTF-8", Control::target, "Apr. 21, 2008", {"Return"}, kBirthAtStart, {2008, 4, 21}, 0,
+     Control::target},
 };
 
 // What a run shows of one control, sampled for a while: a focused date field
@@ -198,13 +243,25 @@ TEST_P(TypedKeys, LandInTheFieldTypedInto)
 
     std::optional<ProgramRun> run;
     ASSERT_NO_FATAL_FAILURE(start(run));
+    std::optional<Clipboard> clipboard;
+    if (row.pasted)
+        clipboard.emplace(run->display(), row.pasted);
     const e2e::Rect field = rectOf(row.field);
-    run->clickAt(field.x + 6, field.y + field.height / 2);
+    // A right click's menu opens below and right of the pointer once the press is read: the keys wait for it.
+    const e2e::Rect menu{field.x + row.clickX + 8, field.y + field.height, 60, 16};
+    const e2e::Image beforeMenu = run->capture(menu);
+    run->clickAt(field.x + row.clickX, field.y + (row.clickY < 0 ? field.height / 2 : row.clickY), row.button);
+    if (row.button == 3) {
+        ASSERT_TRUE(run->waitForChange(menu, beforeMenu)) << "no menu opened on the right click";
+    }
     if (*row.text)
         run->typeText(row.text);
     if (!row.keys.empty())
         run->pressKeys({row.keys.begin(), row.keys.end()});
+    if (*row.then)
+        run->typeText(row.then);
     ASSERT_TRUE(run->settle(oracle::kResultArea));
+    clipboard.reset();
     const Control controls[] = {Control::birth, Control::target, Control::calculate};
     std::vector<std::vector<e2e::Image>> typed;
     for (const Control control : controls)
@@ -245,6 +302,33 @@ TEST_P(TypedKeys, LandInTheFieldTypedInto)
 
 INSTANTIATE_TEST_SUITE_P(Rows, TypedKeys, testing::ValuesIn(kRows), rowName<KeyRow>);
 
+// A field's text under locale with each "{n}" the month n as the locale's
+// short date format shows it: "Apr", "04" or "4", as the platform's release
+// writes that format.
+std::string asShown(const std::string& locale, const std::string& text)
+{
+    const QLocale regional(QString::fromStdString(locale.substr(0, locale.find('.'))));
+    const QString pattern = regional.dateFormat(QLocale::ShortFormat);
+    QString month;
+    bool quoted = false;
+    for (const QChar c : pattern) {
+        quoted = c == u'\'' ? !quoted : quoted;
+        if (!quoted && c == u'M')
+            month += c;
+        else if (!month.isEmpty())
+            break;
+    }
+    std::string shown = text;
+    for (std::size_t open = shown.find('{'); open != std::string::npos; open = shown.find('{', open)) {
+        const std::size_t close = shown.find('}', open);
+        const int number = std::stoi(shown.substr(open + 1, close - open - 1));
+        const std::string name = regional.toString(QDate(2000, number, 1), month).toStdString();
+        shown.replace(open, close - open + 1, name);
+        open += name.size();
+    }
+    return shown;
+}
+
 // Dates typed key by key into a field that holds another date, after a click
 // on one of its parts. After every key the field must show exactly the text
 // expected, with the selected part in brackets ("29.[0].1982"). What the
@@ -256,7 +340,8 @@ struct PartKeysRow {
     const char* locale;
     TCalendarDate held;   // put into the target field as free text first
     const char* clicked;  // shown after the click: on the first part, or right of the text
-    // A character to type or an X key name, and what the field shows after it.
+    // A character to type or an X key name, and what the field shows after it
+    // ("{n}" as asShown reads it).
     std::vector<std::pair<const char*, const char*>> keys;
     TCalendarDate expected;
 };
@@ -340,11 +425,12 @@ const PartKeysRow kPartKeysRows[] = {
      {{"2", "[2].01.1982"}, {"1", "21.[01].1982"}, {"0", "21.[0].1982"}, {"End", "21.01.[1982]"},
       {"1", "21.01.[1]"}, {"9", "21.01.[19]"}, {"9", "21.01.[199]"}, {"9", "21.01.[1999]"}, {"Tab", "21.01.1999"}},
      {1999, 1, 21}},
-    // Digits choose a month shown by name; the free text then takes the field's own text.
-    {"C.UTF-8", {1982, 1, 16}, "[16] Jan 1982",
-     {{"2", "[2] Jan 1982"}, {"1", "21 [Jan] 1982"}, {" ", "21 [Jan] 1982"}, {"4", "21 Apr [1982]"},
-      {" ", "21 Apr [1982]"}, {"1", "21 Apr [1]"}, {"9", "21 Apr [19]"}, {"9", "21 Apr [199]"},
-      {"0", "21 Apr [1990]"}, {"Tab", "21 Apr 1990"}},
+    // Digits choose the month, whether the C locale shows it by name or as a
+    // number ({n}: month n as shown); the free text then takes the field's own text.
+    {"C.UTF-8", {1982, 1, 16}, "[16] {1} 1982",
+     {{"2", "[2] {1} 1982"}, {"1", "21 [{1}] 1982"}, {" ", "21 [{1}] 1982"}, {"4", "21 {4} [1982]"},
+      {" ", "21 {4} [1982]"}, {"1", "21 {4} [1]"}, {"9", "21 {4} [19]"}, {"9", "21 {4} [199]"},
+      {"0", "21 {4} [1990]"}, {"Tab", "21 {4} 1990"}},
      {1990, 4, 21}},
 };
 
@@ -433,11 +519,11 @@ TEST_P(PartKeys, ShowWhatWasTypedAfterEveryKeyAndKeepTheDate)
     ASSERT_TRUE(reference->settle(field));
     std::string keys = "the click";
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        const char* shows = i == 0 ? row.clicked : row.keys[i - 1].second;
+        const std::string shows = asShown(row.locale, i == 0 ? row.clicked : row.keys[i - 1].second);
         if (i > 0)
             keys += std::string(" ") + row.keys[i - 1].first;
         // Once committed the field has no selection: judged below.
-        if (std::string_view(shows).find('[') == std::string_view::npos)
+        if (shows.find('[') == std::string::npos)
             continue;
         EXPECT_TRUE(freeTextShows(*reference, shows, shown[i]))
             << "after " << keys << " the field does not show " << shows;

@@ -1,5 +1,6 @@
 #include "program_run.h"
 
+#include "keyboard.h"
 #include "window_oracle.h"
 #include "xdotool.h"
 

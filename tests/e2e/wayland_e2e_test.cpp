@@ -12,6 +12,7 @@
 #include "window_oracle.h"
 
 #include "child_process.h"
+#include "keyboard.h"
 #include "program_environment.h"
 #include "temporary_directory.h"
 #include "virtual_display.h"
@@ -284,7 +285,12 @@ protected:
         e2e::typeText(m_display.name(), "21 4 2008");
         pressKeys({"Return"});
     }
-    void holdKey(const std::string& key) { e2e::runXdotool(m_display.name(), {"keydown", key, "sleep", "0.1", "keyup", key}); }
+    void holdKey(const std::string& key)
+    {
+        e2e::keyDown(m_display.name(), key);
+        std::this_thread::sleep_for(100ms);
+        e2e::keyUp(m_display.name(), key);
+    }
 
     // Clicks "Выход"; whether the program ended with exit code 0 within 10 s.
     testing::AssertionResult exitsWithZero()
@@ -455,7 +461,7 @@ TEST_P(ClosingByKeyUnderWeston, AltF4EndsTheProgramWithZero)
     ASSERT_TRUE(settle());
     if (GetParam()) {
         // A popup opens only while the key that asks for it is down: held as
-        // a person holds it, not released at once as xdotool's key does.
+        // a person holds it, not released at once.
         const e2e::Image closed = client();
         holdKey("F4");
         ASSERT_TRUE(waitForChange(closed)) << "F4 dropped no calendar down";

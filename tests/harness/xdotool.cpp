@@ -30,13 +30,6 @@ void click(const std::string& display, int x, int y, int button)
     runXdotool(display, {"mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
 }
 
-void pressKeys(const std::string& display, const std::vector<std::string>& keys)
-{
-    std::vector<std::string> arguments{"key"};
-    arguments.insert(arguments.end(), keys.begin(), keys.end());
-    runXdotool(display, arguments);
-}
-
 void typeText(const std::string& display, const std::string& text)
 {
     runXdotool(display, {"type", "--", text});

@@ -2,7 +2,7 @@
 // Input as a user gives it, through xdotool (XTEST): the events reach whichever
 // window is under the pointer or holds the keyboard focus. Each call returns
 // once the X server has taken the events in, and throws std::runtime_error if xdotool is
-// missing, fails or hangs.
+// missing, fails or hangs. Keys by their names are keyboard.h's.
 
 #include <string>
 #include <vector>
@@ -15,8 +15,6 @@ void runXdotool(const std::string& display, const std::vector<std::string>& argu
 // A click at root coordinates x, y: button 1 is the left button, 4 and 5 turn
 // the wheel up and down by one notch.
 void click(const std::string& display, int x, int y, int button = 1);
-// Presses and releases each key in turn; keys are X keysym names ("Return", "F2").
-void pressKeys(const std::string& display, const std::vector<std::string>& keys);
 // Types text with the keyboard, character by character.
 void typeText(const std::string& display, const std::string& text);
 

@@ -19,6 +19,13 @@ const std::array<std::u32string, 12> EnglishLongMonths{U"January", U"February", 
                                                        U"May",     U"June",     U"July",      U"August",
                                                        U"September", U"October", U"November", U"December"};
 
+const std::array<std::u32string, 12> RussianMonths{U"янв.", U"февр.", U"мар.", U"апр.",  U"мая",   U"июн.",
+                                                   U"июл.", U"авг.",  U"сент.", U"окт.", U"нояб.", U"дек."};
+
+const std::array<std::u32string, 12> RussianLongMonths{U"января", U"февраля",  U"марта",   U"апреля",
+                                                       U"мая",    U"июня",     U"июля",    U"августа",
+                                                       U"сентября", U"октября", U"ноября", U"декабря"};
+
 // The short date patterns of the regional settings the tests run under
 // (Russian and German, American, C, Hungarian, Korean, Bulgarian) and a
 // year-first one: separators of one character and of two (". "), text after
@@ -457,6 +464,48 @@ TEST(DateField, MonthNamesAreChosenByDigitsOrByTheirBeginning)
     EXPECT_EQ(MonthNamesAsNumbers(" 1 may 2003 10:00 PM", CLocale), " 1 5 2003 10:00 PM");
     EXPECT_EQ(MonthNamesAsNumbers("22 Decx 2026", CLocale), "22 Decx 2026");
     EXPECT_EQ(MonthNamesAsNumbers("22.12.2026", Russian), "22.12.2026");
+}
+
+TEST(DateField, AMonthSpeltOutSetsTheMonthAlsoWhereThePatternShowsItsNumber)
+{
+    const TDateFieldFormat RussianNamed = DateFieldFormat("dd.MM.yyyy", RussianMonths, RussianLongMonths);
+    const TDateFieldFormat AmericanNamed = DateFieldFormat("M/d/yyyy", EnglishMonths, EnglishLongMonths);
+    // The C locale's short pattern where it shows the month as digits.
+    const TDateFieldFormat CNumeric = DateFieldFormat("d MM yyyy", EnglishMonths, EnglishLongMonths);
+    struct TCase {
+        const TDateFieldFormat* Format;
+        std::string_view Keys;
+        bool AllTaken;
+        const char* Shown;
+        const char* Committed;
+    };
+    const TCase Cases[] = {
+        // As people write the date: the name in full, or short with its full stop.
+        {&RussianNamed, "21 апреля 1990", true, "21.04.[1990]", "1990-04-21"},
+        {&RussianNamed, "21 апр. 1990", true, "21.04.[1990]", "1990-04-21"},
+        {&RussianNamed, "1 МАЯ 2003", true, "01.05.[2003]", "2003-05-01"},
+        {&AmericanNamed, "April 21, 1990", true, "4/21/[1990]", "1990-04-21"},
+        {&AmericanNamed, "dec 1 2003", true, "12/1/[2003]", "2003-12-01"},
+        {&CNumeric, "21 Apr 1990", true, "21 04 [1990]", "1990-04-21"},
+        {&CNumeric, "21 April 1990", true, "21 04 [1990]", "1990-04-21"},
+        {&CNumeric, "21 4 1990", true, "21 04 [1990]", "1990-04-21"},
+        // A beginning that several months share shows the first of them as its number.
+        {&RussianNamed, "21 м", true, "21.[03].1982", "1982-03-21"},
+        {&RussianNamed, "21 ию", true, "21.[06].1982", "1982-06-21"},
+        {&RussianNamed, "21 июл", true, "21.07.[1982]", "1982-07-21"},
+        // Letters are the month's only: not the day's or the year's, nor a name no month has.
+        {&RussianNamed, "апр", false, "[16].01.1982", "1982-01-16"},
+        {&RussianNamed, "21.04.x", false, "21.04.[1982]", "1982-04-21"},
+        {&RussianNamed, "21 x", false, "21.[01].1982", "1982-01-21"},
+        {&RussianNamed, "21 Apr", false, "21.[01].1982", "1982-01-21"},  // the locale's own names
+        {&CNumeric, "21 Aprx", false, "21 04 [1982]", "1982-04-21"},
+    };
+    for (const TCase& C : Cases) {
+        TDateField Field(*C.Format, {1982, 1, 16}, ThisYear);
+        EXPECT_EQ(Type(Field, C.Keys), C.AllTaken) << C.Format->Pattern() << " \"" << C.Keys << '"';
+        EXPECT_EQ(Shown(Field), C.Shown) << C.Format->Pattern() << " \"" << C.Keys << '"';
+        EXPECT_EQ(Show(Field.Commit()), C.Committed) << C.Format->Pattern() << " \"" << C.Keys << '"';
+    }
 }
 
 TEST(DateField, AnyKeysLeaveAPartSelectedAndCommitADateOfTheRange)

@@ -1,5 +1,6 @@
 #include "calculation_driver.h"
 
+#include "keyboard.h"
 #include "window_oracle.h"
 #include "xdotool.h"
 

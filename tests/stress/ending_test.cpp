@@ -4,6 +4,7 @@
 // longer.
 
 #include "desktop.h"
+#include "keyboard.h"
 #include "program.h"
 #include "window_manager_view.h"
 #include "window_oracle.h"

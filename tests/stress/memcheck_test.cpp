@@ -4,6 +4,7 @@
 // from the system libraries' own suppressed reports.
 
 #include "calculation_driver.h"
+#include "keyboard.h"
 #include "program.h"
 #include "temporary_directory.h"
 #include "virtual_display.h"
