@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -41,20 +40,11 @@ QRect OnItsScreen(const QRect& Outer)
 
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t* Connection, const char* Name)
-{
-    xcb_intern_atom_reply_t* Reply = xcb_intern_atom_reply(
-        Connection, xcb_intern_atom(Connection, 0, static_cast<std::uint16_t>(std::strlen(Name)), Name), nullptr);
-    const xcb_atom_t Atom = Reply ? Reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(Reply);
-    return Atom;
-}
-
 // The 32-bit items of a window's property; none where it has none.
 std::vector<std::uint32_t> Items(xcb_connection_t* Connection, xcb_window_t Window, const char* Name)
 {
     xcb_get_property_reply_t* Reply = xcb_get_property_reply(
-        Connection, xcb_get_property(Connection, 0, Window, Atom(Connection, Name), XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
+        Connection, xcb_get_property(Connection, 0, Window, X11Atom(Connection, Name), XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
         nullptr);
     std::vector<std::uint32_t> Items;
     if (Reply && Reply->format == 32) {
@@ -76,7 +66,7 @@ QMargins RequestedFrame(QWidget* Window)
     xcb_get_geometry_reply_t* Geometry = xcb_get_geometry_reply(Connection, xcb_get_geometry(Connection, Client), nullptr);
     const xcb_window_t Root = Geometry ? Geometry->root : xcb_window_t{XCB_WINDOW_NONE};
     std::free(Geometry);
-    const xcb_atom_t Request = Atom(Connection, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t Request = X11Atom(Connection, "_NET_REQUEST_FRAME_EXTENTS");
     const std::vector<std::uint32_t> Supported = Items(Connection, Root, "_NET_SUPPORTED");
     if (std::find(Supported.begin(), Supported.end(), Request) == Supported.end())
         return {};

@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <iterator>
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -28,22 +27,17 @@ QtMessageHandler QtsOwn = nullptr;
 constexpr const char* DisplayVariables[] = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY"};
 
 // The settings that chose the display: "DISPLAY=:98", "QT_QPA_PLATFORM=xcb,
-// DISPLAY is not set", and a limit of the address space.
+// DISPLAY is not set", and a limit of the address space, short of which Qt
+// fails to open a display that is fine.
 std::string DisplaySettings()
 {
     std::string Settings;
-    bool DisplayNamed = false;
     for (const char* Name : DisplayVariables) {
-        const char* Value = GivenVariable(Name);
-        if (!Value)
-            continue;
-        Settings += std::string(Settings.empty() ? "" : ", ") + Name + "=" + Value;
-        if (std::string_view(Name) != "QT_QPA_PLATFORM")
-            DisplayNamed = true;
+        if (const char* Value = GivenVariable(Name))
+            Settings += std::string(Settings.empty() ? "" : ", ") + Name + "=" + Value;
     }
-    if (!DisplayNamed)
+    if (!GivenVariable("WAYLAND_DISPLAY") && !GivenVariable("DISPLAY"))
         Settings += std::string(Settings.empty() ? "" : ", ") + "DISPLAY is not set";
-    // Short of memory, Qt fails to open a display that is fine.
     return Settings + LimitNote();
 }
 
