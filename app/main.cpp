@@ -5,8 +5,9 @@
 #include "biorhythm.h"
 #include "closekey.h"
 #include "datetime.h"
-#include "displaywatch.h"
+#include "qtmessages.h"
 #include "regional.h"
+#include "runtimedirectory.h"
 #include "screendepth.h"
 #include "standardstreams.h"
 #include "startenvironment.h"
@@ -66,11 +67,12 @@ int main(int, char** Argv)
     // Written to a display that has gone, the connection would raise SIGPIPE;
     // the write fails instead, and Qt reports the broken connection.
     std::signal(SIGPIPE, SIG_IGN);
-    WatchDisplay();
+    WatchQtMessages();
     PrepareEnvironment();
     TieToDesktopEntry();
     TApplication App(Argv[0]);
     DisplayOpened();
+    GiveBackTheTemporaryDirectory();
     RefuseShallowScreen();
     // The classic style draws the bevels, frames and sizes that the window's
     // figures are made for; a desktop's own style would draw others.

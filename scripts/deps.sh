@@ -57,7 +57,7 @@ packages_for() {
     # appstreamcli compose reads the SVG icon through gdk-pixbuf, whose SVG
     # loader is librsvg2-common.
     package) echo "dpkg-dev debhelper git file desktop-file-utils appstream appstream-compose librsvg2-common lintian locales-all autopkgtest" ;;
-    long)  echo "xvfb xdotool xclip openbox kwin-x11 breeze valgrind python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus dbus-daemon orca speech-dispatcher
+    long)  echo "xvfb xdotool xclip openbox kwin-x11 breeze xfwm4 icewm valgrind python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus dbus-daemon orca speech-dispatcher
                  googletest qemu-user g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
                  g++-powerpc64le-linux-gnu g++-s390x-linux-gnu g++-riscv64-linux-gnu" ;;
     *) echo "deps.sh: unknown group '$1'" >&2; exit 2 ;;

@@ -148,6 +148,7 @@ public:
         return Child && FreeText() && Child->object() == FreeText() ? 0 : -1;
     }
 
+    using TReadText::text;
     QString text(QAccessible::Text Kind) const override
     {
         return Kind == QAccessible::Value ? Text() : QAccessibleWidget::text(Kind);
@@ -201,6 +202,7 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    using TReadText::text;
     QString text(QAccessible::Text Kind) const override
     {
         return Kind == QAccessible::Name ? QString::number(FDay.day()) : QString();

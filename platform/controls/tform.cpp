@@ -100,6 +100,9 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
     ConfigureWindow(Description);
     move(Outer.topLeft());
     resize(Outer.size());
+    // Mapped fitted to the frame, where the window manager tells it beforehand.
+    if (const QMargins Frame = RequestedFrame(this); !Frame.isNull())
+        setGeometry(Outer.marginsRemoved(Frame));
     const QFont Font = ScaledFont(Description, ScreenPixelsPerInch, devicePixelRatioF());
     setFont(Font);
     ConfigureClientArea(Font);

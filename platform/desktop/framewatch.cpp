@@ -9,8 +9,6 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <cstdlib>
-
 #include <xcb/xcb.h>
 
 namespace {
@@ -26,14 +24,9 @@ TFrameWatch::TFrameWatch(QWidget* Window, const QRect& Outer)
     xcb_connection_t* Connection = X11Connection();
     if (!Connection)
         return;
-    const char Name[] = "_NET_FRAME_EXTENTS";
-    xcb_intern_atom_reply_t* Reply =
-        xcb_intern_atom_reply(Connection, xcb_intern_atom(Connection, 0, sizeof Name - 1, Name), nullptr);
-    if (!Reply)
-        return;
-    FAtom = Reply->atom;
-    std::free(Reply);
-    qGuiApp->installNativeEventFilter(this);
+    FAtom = X11Atom(Connection, "_NET_FRAME_EXTENTS");
+    if (FAtom != XCB_ATOM_NONE)
+        qGuiApp->installNativeEventFilter(this);
 }
 
 TFrameWatch::~TFrameWatch()

@@ -1,7 +1,7 @@
 // The window's frame under window managers that decorate it: the outer frame
-// stands at the window's place with its size (openbox, kwin), also after a
-// maximise that a rule for new windows asks for, and the window asks for no
-// maximise.
+// stands at the window's place with its size from the first picture on
+// (openbox, xfwm4, IceWM, kwin, mutter), also after a maximise that a rule for
+// new windows asks for, and the window asks for no maximise.
 
 #include "desktop.h"
 #include "program.h"
@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -25,8 +26,8 @@ using namespace std::chrono_literals;
 // The window under a window manager that decorates it.
 class ManagedFrame : public testing::Test {
 protected:
-    explicit ManagedFrame(const stress::WindowManager& manager)
-        : m_desktop(manager)
+    explicit ManagedFrame(const stress::WindowManager& manager, int width = 1280, int height = 1024)
+        : m_desktop(manager, width, height)
     {
     }
 
@@ -74,6 +75,97 @@ protected:
     e2e::WindowManagerView m_view{m_connection};
     e2e::Program m_program{m_desktop.display(), m_connection};
 };
+
+struct Manager {
+    const char* name;
+    stress::WindowManager (*start)();
+};
+
+const Manager kManagers[] = {
+    {"Openbox", [] { return stress::openbox(); }},
+    {"Xfwm4", stress::xfwm4},
+    {"Icewm", stress::icewm},
+    {"Kwin", stress::kwin},
+    {"Mutter", stress::mutter},
+};
+
+struct Screen {
+    const char* name;
+    int width;
+    int height;
+    e2e::Rect outer;   // where the window's outer frame belongs
+};
+
+const Screen kScreens[] = {
+    {"On1920x1080", 1920, 1080, oracle::kClientArea},
+    // The window moved onto the screen as little as it must.
+    {"On800x600", 800, 600, {209, 310, 440, 290}},
+    {"On640x480", 640, 480, {200, 190, 440, 290}},
+};
+
+void PrintTo(const Manager& manager, std::ostream* out)
+{
+    *out << manager.name;
+}
+
+void PrintTo(const Screen& screen, std::ostream* out)
+{
+    *out << screen.width << "x" << screen.height;
+}
+
+// The window as a window manager first shows it: the frame the window
+// manager maps stands at the window's place with its outer size, and keeps
+// them, from the first picture on.
+class OpeningFrame : public ManagedFrame, public testing::WithParamInterface<std::tuple<Manager, Screen>> {
+protected:
+    OpeningFrame()
+        : ManagedFrame(std::get<0>(GetParam()).start(), std::get<1>(GetParam()).width, std::get<1>(GetParam()).height)
+    {
+    }
+};
+
+// A frame window counts once it holds more than the client: kwin maps its
+// frame at 1 x 1 before it sizes it, mutter at the client's own size while
+// its compositor shows nothing of it yet. kwin 5.27 neither offers nor
+// answers the request for the frame before the mapping: there the window
+// fits itself once framed, and the row is skipped. mutter's frame window reaches past
+// the outer frame by borders that take the pointer and are not drawn: their
+// widths are what the settled frame window has beyond the outer frame.
+TEST_P(OpeningFrame, StandsAtItsPlaceWithItsSizeFromTheFirstPicture)
+{
+    const std::vector<std::string> supported = m_view.atomNames(m_connection.root(), "_NET_SUPPORTED");
+    if (std::find(supported.begin(), supported.end(), "_NET_REQUEST_FRAME_EXTENTS") == supported.end())
+        GTEST_SKIP() << std::get<0>(GetParam()).name
+                     << " tells no window its frame before it is mapped (no _NET_REQUEST_FRAME_EXTENTS)";
+    const e2e::Rect expected = std::get<1>(GetParam()).outer;
+    ASSERT_TRUE(outerFrameIs(expected));
+    const e2e::Rect client = m_view.clientGeometry(m_program.window());
+    const std::vector<e2e::Rect> places = m_connection.placesWhileMapped(m_view.frameOf(m_program.window()));
+    ASSERT_FALSE(places.empty()) << "the window manager mapped no frame";
+    const e2e::Rect& settled = places.back();
+    const int left = expected.x - settled.x;
+    const int top = expected.y - settled.y;
+    const int across = settled.width - expected.width;
+    const int down = settled.height - expected.height;
+    std::cout << "[ figures  ] the frame window at";
+    for (const e2e::Rect& place : places)
+        std::cout << " " << place;
+    std::cout << "\n";
+    for (std::size_t index = 0; index < places.size(); ++index) {
+        const e2e::Rect& place = places[index];
+        const bool holdsTheClient = place.width >= client.width && place.height >= client.height
+            && (place.width > client.width || place.height > client.height);
+        if (!holdsTheClient)
+            continue;
+        const e2e::Rect shown{place.x + left, place.y + top, place.width - across, place.height - down};
+        EXPECT_EQ(shown, expected) << "picture " << index << " of " << places.size() << ": frame window " << place;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, OpeningFrame, testing::Combine(testing::ValuesIn(kManagers), testing::ValuesIn(kScreens)),
+                         [](const auto& row) {
+                             return std::string(std::get<0>(row.param).name) + std::get<1>(row.param).name;
+                         });
 
 class OpenboxFrame : public ManagedFrame {
 protected:

@@ -60,7 +60,11 @@ WindowManagerView::WindowManagerView(XConnection& connection)
 
 bool WindowManagerView::waitForWindowManager(std::chrono::milliseconds timeout)
 {
-    return pollUntil(timeout, [&] { return XGetSelectionOwner(m_display, m_connection.atom("WM_S0")) != None; });
+    return pollUntil(timeout, [&] {
+        PropertyData supported;
+        return XGetSelectionOwner(m_display, m_connection.atom("WM_S0")) != None
+            && readProperty(m_display, m_root, m_connection.atom("_NET_SUPPORTED"), supported);
+    });
 }
 
 std::vector<WindowId> WindowManagerView::clients()

@@ -28,7 +28,9 @@ class WindowManagerView {
 public:
     explicit WindowManagerView(XConnection& connection);
 
-    // Whether a window manager holds the screen (owns WM_S0) within timeout.
+    // Whether a window manager holds the screen (owns WM_S0) and has said
+    // what it supports (_NET_SUPPORTED) within timeout: until then a window
+    // cannot know that it may ask for its frame before it is mapped.
     bool waitForWindowManager(std::chrono::milliseconds timeout);
     // The first managed window (_NET_CLIENT_LIST) of process pid that accept
     // (if given) takes; kNoWindow if none appears within timeout.
@@ -45,6 +47,9 @@ public:
     // The 32-bit items of a property such as _MOTIF_WM_HINTS; empty if unset.
     std::vector<long> cardinals(WindowId window, const char* property);
     std::string windowName(WindowId window);
+    // The window manager's frame around window: its ancestor that is a child
+    // of the root (window itself where it has none); kNoWindow if it is gone.
+    WindowId frameOf(WindowId window);
 
     // The centre, in root coordinates, of the close button that the window
     // manager drew for window: the rightmost square button in the frame's
@@ -55,7 +60,6 @@ public:
 
 private:
     std::vector<WindowId> clients();
-    WindowId frameOf(WindowId window);
 
     XConnection& m_connection;
     _XDisplay* m_display;

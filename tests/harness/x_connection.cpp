@@ -211,6 +211,7 @@ void XConnection::handle(const XEvent& event)
         return;
     }
 #endif
+    noteTopLevel(event);
     switch (event.type) {
     case MapNotify:
         if (event.xmap.override_redirect)
@@ -236,6 +237,64 @@ void XConnection::handle(const XEvent& event)
     default:
         break;
     }
+}
+
+// The root's children as the server reports them to its substructure.
+void XConnection::noteTopLevel(const XEvent& event)
+{
+    const auto outer = [](int x, int y, int width, int height, int border) {
+        return Rect{x, y, width + 2 * border, height + 2 * border};
+    };
+    switch (event.type) {
+    case CreateNotify:
+        if (event.xcreatewindow.parent == m_root) {
+            const XCreateWindowEvent& created = event.xcreatewindow;
+            m_topLevels.insert_or_assign(
+                created.window,
+                TopLevel{outer(created.x, created.y, created.width, created.height, created.border_width), false, {}});
+        }
+        break;
+    case ConfigureNotify:
+        if (const auto found = m_topLevels.find(event.xconfigure.window);
+            event.xconfigure.event == m_root && found != m_topLevels.end()) {
+            const XConfigureEvent& configured = event.xconfigure;
+            found->second.place = outer(configured.x, configured.y, configured.width, configured.height,
+                                        configured.border_width);
+            if (found->second.mapped)
+                found->second.placesWhileMapped.push_back(found->second.place);
+        }
+        break;
+    case MapNotify:
+        if (const auto found = m_topLevels.find(event.xmap.window);
+            event.xmap.event == m_root && found != m_topLevels.end()) {
+            found->second.mapped = true;
+            found->second.placesWhileMapped.push_back(found->second.place);
+        }
+        break;
+    case UnmapNotify:
+        if (const auto found = m_topLevels.find(event.xunmap.window);
+            event.xunmap.event == m_root && found != m_topLevels.end())
+            found->second.mapped = false;
+        break;
+    case ReparentNotify:
+        if (event.xreparent.event == m_root && event.xreparent.parent != m_root)
+            m_topLevels.erase(event.xreparent.window);
+        break;
+    case DestroyNotify:
+        if (event.xdestroywindow.event == m_root)
+            m_topLevels.erase(event.xdestroywindow.window);
+        break;
+    default:
+        break;
+    }
+}
+
+std::vector<Rect> XConnection::placesWhileMapped(Window topLevel)
+{
+    XSync(m_display, False);
+    pumpUntil(Clock::now(), [] { return true; });
+    const auto found = m_topLevels.find(topLevel);
+    return found == m_topLevels.end() ? std::vector<Rect>{} : found->second.placesWhileMapped;
 }
 
 Window XConnection::waitForWindow(pid_t pid, std::chrono::milliseconds timeout,

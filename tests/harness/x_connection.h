@@ -94,6 +94,11 @@ public:
                                                                           std::chrono::milliseconds timeout);
     // Whether window has the property name, of any type.
     bool hasProperty(WindowId window, const char* name);
+    // Every place and size, border included, that a child of the root (a
+    // window manager's frame) had while it was mapped since the connection
+    // began: the one at its mapping, then one at each change, as the server
+    // reported them in order.
+    std::vector<Rect> placesWhileMapped(WindowId topLevel);
 
     // The client area in root coordinates.
     Rect geometry(WindowId window);
@@ -136,6 +141,7 @@ private:
     // Handles events until done() holds or deadline passes; whether done() held.
     bool pumpUntil(Clock::time_point deadline, const std::function<bool()>& done);
     void handle(const _XEvent& event);
+    void noteTopLevel(const _XEvent& event);
     std::optional<Rgb> pixel(WindowId window, int x, int y);
     // The pixels of area read into shared memory (MIT-SHM), which spares the
     // copy through the socket; nullptr where the server cannot do that.
@@ -152,6 +158,12 @@ private:
     std::vector<WindowId> m_mapped;
     std::set<WindowId> m_gone;
     std::map<WindowId, std::optional<pid_t>> m_owners;
+    struct TopLevel {
+        Rect place;
+        bool mapped = false;
+        std::vector<Rect> placesWhileMapped;
+    };
+    std::map<WindowId, TopLevel> m_topLevels;
     std::set<long> m_pingAnswers;
     long m_lastPing = 0;
     int m_damageEvent = -1;

@@ -21,12 +21,26 @@ std::vector<std::string> managerEnvironment(const WindowManager& manager, const 
     return e2e::programEnvironment({.display = display, .home = home, .more = more});
 }
 
+std::string onPath(const std::string& program, const std::string& package)
+{
+    const std::optional<std::string> path = e2e::findOnPath(program);
+    if (!path)
+        throw std::runtime_error(program + " is not on PATH (Debian package " + package + ")");
+    return *path;
+}
+
 std::string managerProgram(const WindowManager& manager)
 {
-    const std::optional<std::string> path = e2e::findOnPath(manager.program);
-    if (!path)
-        throw std::runtime_error(manager.program + " is not on PATH (Debian package " + manager.package + ")");
-    return *path;
+    return manager.sessionBus ? onPath("dbus-run-session", "dbus-daemon") : onPath(manager.program, manager.package);
+}
+
+std::vector<std::string> managerArguments(const WindowManager& manager)
+{
+    if (!manager.sessionBus)
+        return manager.arguments;
+    std::vector<std::string> arguments{"--", onPath(manager.program, manager.package)};
+    arguments.insert(arguments.end(), manager.arguments.begin(), manager.arguments.end());
+    return arguments;
 }
 
 }
@@ -44,9 +58,27 @@ WindowManager kwin()
             {"DBUS_SESSION_BUS_ADDRESS=disabled:", "KWIN_COMPOSE=N", "QT_QPA_PLATFORM=xcb"}};
 }
 
-ManagedDesktop::ManagedDesktop(const WindowManager& manager)
-    : m_manager(managerProgram(manager), managerEnvironment(manager, m_display.name(), m_home.path()),
-                manager.arguments)
+WindowManager xfwm4()
+{
+    // Its settings come through xfconfd, which its bus starts; GTK's
+    // accessibility would start a bus of its own.
+    return {"xfwm4", "xfwm4", {"--compositor=off"}, {"NO_AT_BRIDGE=1"}, true};
+}
+
+WindowManager icewm()
+{
+    return {"icewm", "icewm", {"--config=" BIO_ICEWM_PREFERENCES}, {"DBUS_SESSION_BUS_ADDRESS=disabled:"}};
+}
+
+WindowManager mutter()
+{
+    return {"mutter", "mutter", {"--x11", "--replace"}, {"NO_AT_BRIDGE=1"}, true};
+}
+
+ManagedDesktop::ManagedDesktop(const WindowManager& manager, int width, int height)
+    : m_display(24, width, height)
+    , m_manager(managerProgram(manager), managerEnvironment(manager, m_display.name(), m_home.path()),
+                managerArguments(manager))
 {
     e2e::XConnection connection(m_display.name());
     if (!e2e::WindowManagerView(connection).waitForWindowManager(kWindowManagerTimeout))

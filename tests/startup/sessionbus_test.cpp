@@ -1,7 +1,9 @@
 // The session bus: without one, none is started and nothing is written
-// under HOME.
+// under HOME; one that answers late, as at a busy login, is used; one that
+// does not answer is not, and is named in one line.
 
 #include "child_process.h"
+#include "listeners.h"
 #include "program_environment.h"
 #include "temporary_directory.h"
 #include "virtual_display.h"
@@ -135,5 +137,91 @@ TEST_P(WithoutSessionBus, StartsNoBusAndWritesNothingUnderHome)
 
 INSTANTIATE_TEST_SUITE_P(Homes, WithoutSessionBus, testing::ValuesIn(kHomes),
                          [](const testing::TestParamInfo<HomeCase>& row) { return row.param.name; });
+
+// A real session bus of the test's own, at path.
+class SessionBus {
+public:
+    explicit SessionBus(const fs::path& path)
+        : m_daemon("/usr/bin/dbus-daemon", {e2e::pathVariable()},
+                   {"--session", "--nofork", "--address=unix:path=" + path.string()})
+    {
+        if (!e2e::waitFor([&] { return fs::exists(path); }, 5s))
+            throw std::runtime_error("the session bus did not start: " + m_daemon.output());
+    }
+
+private:
+    e2e::ChildProcess m_daemon;
+};
+
+// The program on a display of its own with more of an environment, its window painted.
+struct Started {
+    explicit Started(const std::vector<std::string>& more)
+        : program(BIO_PROGRAM, e2e::programEnvironment(
+                                   {.display = display.name(), .locale = "ru_RU.UTF-8", .home = home.path(), .more = more}))
+    {
+        const e2e::WindowId window = connection.waitForWindow(program.pid(), 10s);
+        if (window == e2e::kNoWindow || !connection.waitForFirstPaint(window, 10s))
+            throw std::runtime_error("no window within 10 s; the program's output:\n" + program.output());
+    }
+
+    e2e::TemporaryDirectory home;
+    e2e::VirtualDisplay display;
+    e2e::XConnection connection{display.name()};
+    e2e::ChildProcess program;
+};
+
+// Half a second late, twice the time the program once gave a bus: the
+// program greets it and goes on, and Qt connects to it after it.
+TEST(ALateSessionBus, IsUsed)
+{
+    const e2e::TemporaryDirectory scratch;
+    const SessionBus bus(scratch.path() / "bus");
+    const desktop::LateBus late((scratch.path() / "late").string(), (scratch.path() / "bus").string(), 500ms);
+    const Started started({"DBUS_SESSION_BUS_ADDRESS=unix:path=" + (scratch.path() / "late").string()});
+    EXPECT_TRUE(e2e::waitFor([&] { return late.connections() >= 2; }, 10s))
+        << late.connections() << " connections; the program's output:\n" << started.program.output();
+    EXPECT_EQ(started.program.output().find("does not answer"), std::string::npos) << started.program.output();
+}
+
+struct SilentBusCase {
+    const char* name;
+    bool accessibility;   // the session bus answers; the accessibility bus named by the user does not
+    const char* named;
+};
+
+const SilentBusCase kSilentBuses[] = {
+    {"Session", false, "the session bus"},
+    {"Accessibility", true, "the accessibility bus"},
+};
+
+void PrintTo(const SilentBusCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ASilentBus : public testing::TestWithParam<SilentBusCase> {};
+
+TEST_P(ASilentBus, IsNamedInOneLineAndTheWindowComesUp)
+{
+    const e2e::TemporaryDirectory scratch;
+    const std::string silentPath = (scratch.path() / "silent").string();
+    desktop::SilentListener silent(silentPath);
+    std::optional<SessionBus> session;
+    std::vector<std::string> more;
+    if (GetParam().accessibility) {
+        session.emplace(scratch.path() / "bus");
+        more = {"DBUS_SESSION_BUS_ADDRESS=unix:path=" + (scratch.path() / "bus").string(),
+                "AT_SPI_BUS_ADDRESS=unix:path=" + silentPath};
+    } else {
+        more = {"DBUS_SESSION_BUS_ADDRESS=unix:path=" + silentPath};
+    }
+    const Started started(more);
+    EXPECT_EQ(started.program.output(),
+              "biorhythms: " + std::string(GetParam().named) + " unix:path=" + silentPath
+                  + " does not answer: the program runs without it, and without a screen reader\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Buses, ASilentBus, testing::ValuesIn(kSilentBuses),
+                         [](const testing::TestParamInfo<SilentBusCase>& row) { return std::string(row.param.name); });
 
 }

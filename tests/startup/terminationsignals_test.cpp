@@ -4,6 +4,7 @@
 // way the first signal ends it with exit code 0.
 
 #include "child_process.h"
+#include "listeners.h"
 #include "program_environment.h"
 #include "temporary_directory.h"
 #include "virtual_display.h"
@@ -38,52 +39,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-// A listener that takes connections and never answers: a session bus, or
-// an X server, whose daemon hangs.
-class SilentListener {
-public:
-    // On a socket file, or in the abstract namespace when path begins with '\0'.
-    explicit SilentListener(const std::string& path)
-    {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        path.copy(address.sun_path, sizeof address.sun_path - 1);
-        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + (path[0] ? 1 : 0));
-        m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0
-            || ::listen(m_listener, 4) != 0) {
-            if (m_listener >= 0)
-                ::close(m_listener);
-            throw std::runtime_error("cannot listen on " + path);
-        }
-    }
-    ~SilentListener()
-    {
-        for (const int fd : m_clients)
-            ::close(fd);
-        ::close(m_listener);
-    }
-    SilentListener(const SilentListener&) = delete;
-    SilentListener& operator=(const SilentListener&) = delete;
-
-    // Whether a client has connected and begun to speak within timeout.
-    bool waitForClient(std::chrono::milliseconds timeout)
-    {
-        pollfd listening{m_listener, POLLIN, 0};
-        if (::poll(&listening, 1, static_cast<int>(timeout.count())) != 1)
-            return false;
-        const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0)
-            return false;
-        m_clients.push_back(client);
-        pollfd speaking{client, POLLIN, 0};
-        return ::poll(&speaking, 1, static_cast<int>(timeout.count())) == 1;
-    }
-
-private:
-    int m_listener = -1;
-    std::vector<int> m_clients;
-};
+using desktop::SilentListener;
 
 // A display number no X server uses, answered by a silent listener in the
 // abstract namespace, where Xlib and xcb look first.
@@ -115,7 +71,7 @@ struct HostileStart {
 };
 
 const HostileStart kHostileStarts[] = {
-    // Not used once it has not answered within a quarter of a second.
+    // Not used once it has not answered within two seconds.
     {"SilentSessionBus", Hostility::SilentBus, true},
     // A session bus that answers, and an accessibility bus named by the
     // user that does not: Qt would connect to that one at once.
@@ -189,7 +145,7 @@ TEST_P(OnAHostileStart, ShowsItsWindowOrEndsOnTheFirstSignalWithExitCodeZero)
     e2e::ChildProcess program("/bin/sh", e2e::programEnvironment(environment), {"-c", shell, BIO_PROGRAM});
 
     if (start.window) {
-        // Well short of the 25 s that D-Bus would wait for a silent bus.
+        // Short of the wait without a limit that Qt would have for a silent bus.
         const e2e::WindowId window = connection.waitForWindow(program.pid(), 10s);
         const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin);
         ASSERT_NE(window, e2e::kNoWindow) << "no window within 10 s; the program's output:\n" << program.output();
