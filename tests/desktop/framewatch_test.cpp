@@ -126,17 +126,20 @@ protected:
 
 // A frame window counts once it holds more than the client: kwin maps its
 // frame at 1 x 1 before it sizes it, mutter at the client's own size while
-// its compositor shows nothing of it yet. kwin 5.27 neither offers nor
-// answers the request for the frame before the mapping: there the window
-// fits itself once framed, and the row is skipped. mutter's frame window reaches past
-// the outer frame by borders that take the pointer and are not drawn: their
-// widths are what the settled frame window has beyond the outer frame.
+// its compositor shows nothing of it yet. kwin (5.27 and 6.3 alike) neither
+// offers the request for the frame before the mapping nor answers it, and
+// sets _NET_FRAME_EXTENTS and _KDE_NET_WM_FRAME_STRUT together only once it
+// has mapped the window: no client can know its frame before it shows.
+// There the window fits itself once framed, and the row is skipped. mutter's
+// frame window reaches past the outer frame by borders that take the pointer
+// and are not drawn: their widths are what the settled frame window has
+// beyond the outer frame.
 TEST_P(OpeningFrame, StandsAtItsPlaceWithItsSizeFromTheFirstPicture)
 {
     const std::vector<std::string> supported = m_view.atomNames(m_connection.root(), "_NET_SUPPORTED");
     if (std::find(supported.begin(), supported.end(), "_NET_REQUEST_FRAME_EXTENTS") == supported.end())
         GTEST_SKIP() << std::get<0>(GetParam()).name
-                     << " tells no window its frame before it is mapped (no _NET_REQUEST_FRAME_EXTENTS)";
+                     << " offers no _NET_REQUEST_FRAME_EXTENTS: no window learns its frame before it is mapped";
     const e2e::Rect expected = std::get<1>(GetParam()).outer;
     ASSERT_TRUE(outerFrameIs(expected));
     const e2e::Rect client = m_view.clientGeometry(m_program.window());
