@@ -14,26 +14,20 @@ TCloseKey::TCloseKey(QObject* Parent)
 
 bool TCloseKey::eventFilter(QObject* Watched, QEvent* Event)
 {
-    // An Alt held while the keyboard went elsewhere is not held here.
     if (Event->type() == QEvent::FocusOut && Watched->isWindowType())
-        FAltDown = false;
+        FKeptKeys.KeyboardLeft();
     if (Event->type() != QEvent::KeyPress && Event->type() != QEvent::KeyRelease)
         return false;
     const auto* Key = static_cast<const QKeyEvent*>(Event);
     // Each key event reaches its window first and then its widgets, each
     // through this filter: taken at the window, it counts once.
     if (Watched->isWindowType()) {
-        const bool Pressed = Event->type() == QEvent::KeyPress;
         const TChordKey Chord = Key->key() == Qt::Key_Alt ? ckAlt : Key->key() == Qt::Key_F4 ? ckF4 : ckOther;
-        const bool Kept = FKeptKeys.Take(Chord, Pressed, Key->modifiers() & Qt::AltModifier);
-        // Alt's own press, with its state cleared before F4's press.
-        const bool Cleared = Chord == ckF4 && Pressed && FAltDown && !(Key->modifiers() & Qt::AltModifier);
-        if (Chord == ckAlt)
-            FAltDown = Pressed;
+        const bool AltHeld = Key->modifiers() & Qt::AltModifier;
         QWidget* Popup = QApplication::activePopupWidget();
-        if (!(Kept || Cleared) || !Popup)
+        if (!FKeptKeys.Take(Chord, Event->type() == QEvent::KeyPress, AltHeld) || !Popup)
             return false;
-        // The press that never came, given to the calendar as if it had.
+        // Alt+F4's press, as it never came, given to the calendar.
         QKeyEvent Press(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
         QCoreApplication::sendEvent(Popup, &Press);
         return true;

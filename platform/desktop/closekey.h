@@ -4,12 +4,9 @@
 // program, and while the drop-down calendar holds the keyboard no window
 // manager sees it: the program then closes the window itself. A key pressed
 // in the calendar closes the window that the calendar belongs to. Under
-// mutter on Wayland (GNOME) the compositor keeps the key's press for its
-// close binding even while the calendar holds the keyboard, closes nothing,
-// and passes on only the release: that release (keptclosekey.h) stands for
-// the press. mutter 48 passes the chord on to the calendar as Alt's press,
-// then Alt's state cleared, then F4: an F4 that comes while Alt's press has
-// come and not its release is Alt+F4 there too.
+// mutter on Wayland (GNOME) the chord reaches the calendar in pieces of its
+// own, kept or without Alt's state (keptclosekey.h): the program tells it
+// by what arrives.
 
 #include "keptclosekey.h"
 
@@ -24,5 +21,4 @@ protected:
 
 private:
     TKeptCloseKey FKeptKeys;
-    bool FAltDown = false;
 };

@@ -19,8 +19,6 @@ void TFirstActivation::Activate()
     if (FActivated)
         return;
     FActivated = true;
-    if (QWindow* Native = FWindow->windowHandle())
-        Native->removeEventFilter(this);
     FActivation();
 }
 

@@ -29,12 +29,6 @@ TFrameWatch::TFrameWatch(QWidget* Window, const QRect& Outer)
         qGuiApp->installNativeEventFilter(this);
 }
 
-TFrameWatch::~TFrameWatch()
-{
-    if (FAtom != XCB_ATOM_NONE && qGuiApp)
-        qGuiApp->removeNativeEventFilter(this);
-}
-
 // Queued: a Wayland compositor's maximise resizes the window before Qt tells
 // the window of its new state.
 void TFrameWatch::Fit()

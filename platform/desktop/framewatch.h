@@ -29,10 +29,8 @@ class QWindow;
 class TFrameWatch : public QObject, public QAbstractNativeEventFilter {
 public:
     // Window: a top-level window; Outer: its place and size, frame included.
+    // Its native filter leaves the application with it.
     TFrameWatch(QWidget* Window, const QRect& Outer);
-    ~TFrameWatch() override;
-    TFrameWatch(const TFrameWatch&) = delete;
-    TFrameWatch& operator=(const TFrameWatch&) = delete;
 
     // After the window is shown, moved or resized, and whenever the borders
     // change: the client area is fitted to the borders as they are then,

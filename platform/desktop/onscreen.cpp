@@ -20,21 +20,13 @@
 
 QRect OnItsScreen(const QRect& Outer)
 {
-    const QScreen* Screen = QGuiApplication::primaryScreen();
-    long long Overlap = 0;
-    for (const QScreen* Candidate : QGuiApplication::screens()) {
-        const QRect Shared = Candidate->geometry().intersected(Outer);
-        const long long Area = static_cast<long long>(Shared.width()) * Shared.height();
-        if (Area > Overlap) {
-            Screen = Candidate;
-            Overlap = Area;
-        }
+    // Qt lists the primary screen first.
+    std::vector<TScreenRect> Screens;
+    for (const QScreen* Screen : QGuiApplication::screens()) {
+        const QRect Bounds = Screen->geometry();
+        Screens.push_back({Bounds.x(), Bounds.y(), Bounds.width(), Bounds.height()});
     }
-    if (!Screen)
-        return Outer;
-    const QRect Bounds = Screen->geometry();
-    const TScreenRect Moved = MovedOntoScreen({Outer.x(), Outer.y(), Outer.width(), Outer.height()},
-                                              {Bounds.x(), Bounds.y(), Bounds.width(), Bounds.height()});
+    const TScreenRect Moved = MovedOntoItsScreen({Outer.x(), Outer.y(), Outer.width(), Outer.height()}, Screens);
     return {Moved.Left, Moved.Top, Moved.Width, Moved.Height};
 }
 

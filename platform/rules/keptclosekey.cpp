@@ -1,4 +1,4 @@
-// Which F4 release ends an Alt+F4 whose press the compositor kept.
+// Which F4 ends an Alt+F4 that the compositor kept or passed on without Alt.
 
 #include "keptclosekey.h"
 
@@ -6,6 +6,7 @@ bool TKeptCloseKey::Take(TChordKey Key, bool Pressed, bool AltHeld) noexcept
 {
     switch (Key) {
     case ckAlt:
+        FAltDown = Pressed;
         FAltSeen = FAltSeen || Pressed;
         return false;
     case ckOther:
@@ -17,10 +18,15 @@ bool TKeptCloseKey::Take(TChordKey Key, bool Pressed, bool AltHeld) noexcept
     }
     if (Pressed) {
         FF4Down = true;
-        return false;
+        return FAltDown && !AltHeld;
     }
     const bool Kept = !FF4Down && (FAltSeen || AltHeld);
     FF4Down = false;
     FAltSeen = AltHeld;
     return Kept;
+}
+
+void TKeptCloseKey::KeyboardLeft() noexcept
+{
+    FAltDown = false;
 }

@@ -5,6 +5,8 @@
 // alike. It is moved as little as needed to lie wholly on the screen; its
 // size stays, and on a screen that holds it nothing changes.
 
+#include <span>
+
 struct TScreenRect {
     int Left;
     int Top;
@@ -18,3 +20,6 @@ struct TScreenRect {
 // Screen; where it is longer than the screen on an axis, its start there is
 // the screen's, so that its title bar and top-left controls can be reached.
 TScreenRect MovedOntoScreen(const TScreenRect& Window, const TScreenRect& Screen) noexcept;
+// Window moved onto the one of Screens that it overlaps most, the first
+// where it overlaps none; as it is where there are no screens.
+TScreenRect MovedOntoItsScreen(const TScreenRect& Window, std::span<const TScreenRect> Screens) noexcept;

@@ -18,13 +18,10 @@ constexpr std::chrono::seconds AnswerTime{2};
 // Hello, authentication included, in time; an error is an answer too.
 bool Answers(const char* Address)
 {
-    DBusError Error;
-    dbus_error_init(&Error);
-    DBusConnection* Connection = dbus_connection_open_private(Address, &Error);
-    dbus_error_free(&Error);
+    // A private connection, unlike the shared bus, ends nothing when it is lost.
+    DBusConnection* Connection = dbus_connection_open_private(Address, nullptr);
     if (!Connection)
         return false;
-    dbus_connection_set_exit_on_disconnect(Connection, FALSE);
     DBusMessage* Hello = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello");
     DBusPendingCall* Pending = nullptr;
     if (Hello) {

@@ -11,19 +11,10 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-void ChooseWindowSystem()
+void PrepareEnvironment()
 {
     if (!GivenVariable("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", GivenVariable("DISPLAY") ? "xcb" : "wayland", 1);
-}
-
-}
-
-void PrepareEnvironment()
-{
-    ChooseWindowSystem();
     TakeQtScaling();
     // Read before the runtime directory may leave the environment.
     const std::string Bus = SessionBusAddress();

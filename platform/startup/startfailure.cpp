@@ -13,10 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <initializer_list>
 #include <malloc.h>
 #include <new>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -27,10 +27,9 @@ std::atomic<bool> Failing{false};
 // Found while memory can be had, read by every refusal and the fault handler.
 std::string Title;
 rlim_t Limit = RLIM_INFINITY;
-const long PageSize = ::sysconf(_SC_PAGESIZE);
 // How near its limit the address space in use is when an allocation fails:
 // the largest single one of the start-up (a thread's stack, 8 MiB) and more.
-constexpr rlim_t ShortMargin = 16 << 20;
+constexpr std::size_t ShortMargin = 16 << 20;
 
 // The executable file, as Qt finds it too; where /proc cannot say, the name
 // the program was started under, whose file name is the same.
@@ -72,21 +71,15 @@ void WriteLine(std::initializer_list<std::string_view> Parts) noexcept
     }
 }
 
-// Whether the address space in use (the first field of /proc/self/statm, in
-// pages) has come within the margin of its limit. Async-signal-safe.
+// Whether the address space has no room left for the margin: a reservation
+// of it, which takes no memory, fails. Async-signal-safe.
 bool AddressSpaceShort()
 {
-    if (Limit == RLIM_INFINITY)
-        return false;
-    char Text[32] = {};
-    const int Fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    const ssize_t Read = Fd < 0 ? -1 : ::read(Fd, Text, sizeof Text - 1);
-    if (Fd >= 0)
-        ::close(Fd);
-    rlim_t Pages = 0;
-    for (ssize_t I = 0; I < Read && Text[I] >= '0' && Text[I] <= '9'; ++I)
-        Pages = Pages * 10 + static_cast<rlim_t>(Text[I] - '0');
-    return Read > 0 && Pages * static_cast<rlim_t>(PageSize) + ShortMargin >= Limit;
+    void* Room = ::mmap(nullptr, ShortMargin, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (Room == MAP_FAILED)
+        return true;
+    ::munmap(Room, ShortMargin);
+    return false;
 }
 
 // A fault where memory ran short ends the program as every refusal does;

@@ -3,10 +3,8 @@
 #include "terminationsignals.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 
 #include <csignal>
-#include <initializer_list>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,7 +13,10 @@ namespace {
 // How long the loop has to end in order before the process ends anyway.
 constexpr unsigned LoopEndSeconds = 1;
 
-volatile std::sig_atomic_t LoopFd = -1;
+// A signal writes a byte to the second, the loop's reader reads the first;
+// made before anything could wait, and kept for the process's life.
+int Socket[2] = {-1, -1};
+volatile std::sig_atomic_t LoopRuns = 0;
 volatile std::sig_atomic_t Requested = 0;
 
 void EndNow(int)
@@ -25,54 +26,39 @@ void EndNow(int)
 
 void OnTerminationSignal(int)
 {
-    const int Fd = LoopFd;
-    if (Requested || Fd < 0)
+    if (Requested || !LoopRuns)
         ::_exit(0);
     Requested = 1;
     ::alarm(LoopEndSeconds);
     const char Byte = 1;
-    if (::write(Fd, &Byte, 1) != 1)
+    if (::write(Socket[1], &Byte, 1) != 1)
         ::_exit(0);
-}
-
-void Handle(int Signal, void (*Handler)(int))
-{
-    struct sigaction Action = {};
-    Action.sa_handler = Handler;
-    sigemptyset(&Action.sa_mask);
-    Action.sa_flags = SA_RESTART;
-    ::sigaction(Signal, &Action, nullptr);
 }
 
 }
 
 void EndOnTerminationSignals() noexcept
 {
-    Handle(SIGALRM, EndNow);
+    ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, Socket);
+    // glibc's signal() keeps a handler installed and restarts the calls it interrupts.
+    std::signal(SIGALRM, EndNow);
     for (int Signal : {SIGTERM, SIGINT, SIGHUP})
-        Handle(Signal, OnTerminationSignal);
+        std::signal(Signal, OnTerminationSignal);
 }
 
 TSignalsEndTheLoop::TSignalsEndTheLoop()
+    : QSocketNotifier(Socket[0], QSocketNotifier::Read)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, FSocket) != 0)
-        return;
-    FNotifier = new QSocketNotifier(FSocket[0], QSocketNotifier::Read);
-    QObject::connect(FNotifier, &QSocketNotifier::activated, [Fd = FSocket[0]] {
+    connect(this, &QSocketNotifier::activated, [] {
         char Buffer[16];
-        while (::read(Fd, Buffer, sizeof Buffer) > 0) {
+        while (::read(Socket[0], Buffer, sizeof Buffer) > 0) {
         }
         QCoreApplication::quit();
     });
-    LoopFd = FSocket[1];
+    LoopRuns = 1;
 }
 
 TSignalsEndTheLoop::~TSignalsEndTheLoop()
 {
-    LoopFd = -1;
-    delete FNotifier;
-    for (const int Fd : FSocket) {
-        if (Fd >= 0)
-            ::close(Fd);
-    }
+    LoopRuns = 0;
 }

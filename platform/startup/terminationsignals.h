@@ -6,22 +6,16 @@
 // be held up in a call that does not return, the process ends a second later
 // anyway, as it does at once on a second signal.
 
+#include <QSocketNotifier>
+
 // Installed first of all, before anything that could wait.
 void EndOnTerminationSignals() noexcept;
-
-class QSocketNotifier;
 
 // While it lives, around the message loop: a signal writes a byte to a
 // socket whose reader ends every running loop (an open error box's too);
 // before and after, signals end the process at once.
-class TSignalsEndTheLoop {
+class TSignalsEndTheLoop : public QSocketNotifier {
 public:
     TSignalsEndTheLoop();
-    ~TSignalsEndTheLoop();
-    TSignalsEndTheLoop(const TSignalsEndTheLoop&) = delete;
-    TSignalsEndTheLoop& operator=(const TSignalsEndTheLoop&) = delete;
-
-private:
-    int FSocket[2] = {-1, -1};
-    QSocketNotifier* FNotifier = nullptr;
+    ~TSignalsEndTheLoop() override;
 };

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+// After GoogleTest, whose names Xlib's macros (None) would replace.
+#include "xlib_support.h"
+
 #include <algorithm>
 #include <chrono>
 #include <iostream>
@@ -113,6 +116,24 @@ void PrintTo(const Screen& screen, std::ostream* out)
     *out << screen.width << "x" << screen.height;
 }
 
+// The borders the window manager tells a window of the test's own that is
+// not mapped yet, as the program asks for them; none where it does not
+// answer within a second.
+std::optional<e2e::FrameExtents> frameToldBeforeMapping(e2e::XConnection& connection, e2e::WindowManagerView& view)
+{
+    Display* display = connection.xlib();
+    const Window probe = XCreateSimpleWindow(display, connection.root(), 0, 0, 440, 290, 0, 0, 0);
+    e2e::sendClientMessage(display, connection.root(), probe, connection.atom("_NET_REQUEST_FRAME_EXTENTS"), {},
+                           SubstructureRedirectMask | SubstructureNotifyMask);
+    std::optional<e2e::FrameExtents> told;
+    for (const auto deadline = std::chrono::steady_clock::now() + 1s;
+         !told && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(5ms))
+        told = view.frameExtents(probe);
+    XDestroyWindow(display, probe);
+    XFlush(display);
+    return told;
+}
+
 // The window as a window manager first shows it: the frame the window
 // manager maps stands at the window's place with its outer size, and keeps
 // them, from the first picture on.
@@ -126,17 +147,27 @@ protected:
 
 // A frame window counts once it holds more than the client: kwin maps its
 // frame at 1 x 1 before it sizes it, mutter at the client's own size while
-// its compositor shows nothing of it yet. kwin 5.27 neither offers nor
-// answers the request for the frame before the mapping: there the window
-// fits itself once framed, and the row is skipped. mutter's frame window reaches past
-// the outer frame by borders that take the pointer and are not drawn: their
-// widths are what the settled frame window has beyond the outer frame.
+// its compositor shows nothing of it yet. kwin (5.27 and 6.3 alike) neither
+// offers the request for the frame before the mapping nor answers it, and
+// sets _NET_FRAME_EXTENTS and _KDE_NET_WM_FRAME_STRUT together only once it
+// has mapped the window; mutter 48, whose frames another process of its own
+// draws once the window is mapped, answers the request with no borders at
+// all. No client can know its frame before it shows there: the window fits
+// itself once framed, and the row is skipped. mutter's frame window reaches
+// past the outer frame by borders that take the pointer and are not drawn:
+// their widths are what the settled frame window has beyond the outer frame.
 TEST_P(OpeningFrame, StandsAtItsPlaceWithItsSizeFromTheFirstPicture)
 {
     const std::vector<std::string> supported = m_view.atomNames(m_connection.root(), "_NET_SUPPORTED");
     if (std::find(supported.begin(), supported.end(), "_NET_REQUEST_FRAME_EXTENTS") == supported.end())
         GTEST_SKIP() << std::get<0>(GetParam()).name
-                     << " tells no window its frame before it is mapped (no _NET_REQUEST_FRAME_EXTENTS)";
+                     << " offers no _NET_REQUEST_FRAME_EXTENTS: no window learns its frame before it is mapped";
+    const std::optional<e2e::FrameExtents> told = frameToldBeforeMapping(m_connection, m_view);
+    if (!told || (told->left == 0 && told->right == 0 && told->top == 0 && told->bottom == 0))
+        GTEST_SKIP() << std::get<0>(GetParam()).name
+                     << (told ? " answers _NET_REQUEST_FRAME_EXTENTS with no borders"
+                              : " does not answer _NET_REQUEST_FRAME_EXTENTS within a second")
+                     << ": no window learns its frame before it is mapped";
     const e2e::Rect expected = std::get<1>(GetParam()).outer;
     ASSERT_TRUE(outerFrameIs(expected));
     const e2e::Rect client = m_view.clientGeometry(m_program.window());

@@ -1,7 +1,8 @@
 // Alt+F4 whose press the compositor kept, over every way of pressing and
 // releasing Alt, F4 and another key up to eight events long: once through a
 // compositor that passes every key on (X, weston), once through one that
-// keeps F4's press while Alt is down (mutter on Wayland).
+// keeps F4's press while Alt is down (mutter on Wayland); and the chord as
+// each compositor passes it to the open calendar, one row per way.
 
 #include "keptclosekey.h"
 
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,4 +103,43 @@ TEST(KeptCloseKey, OnlyTheReleaseOfAKeptAltF4PressEndsIt)
     EXPECT_FALSE(Xdotool.Take(ckAlt, true, true));
     EXPECT_FALSE(Xdotool.Take(ckAlt, false, false));
     EXPECT_TRUE(Xdotool.Take(ckF4, false, false));
+}
+
+// Each row is the key events as they arrive, in order: the key (Alt, F4, or
+// X for any other), "+" where the event reports Alt held, "v" for a press or
+// "^" for a release, and "!" on the one event that ends the chord; "leave"
+// is the keyboard going to another window.
+TEST(KeptCloseKey, TheChordInPiecesEndsAtItsOneEventAndNothingElseDoes)
+{
+    const struct {
+        const char* Way;
+        const char* Events;
+    } Rows[] = {
+        // mutter 48: Alt's press, then its state cleared, then F4's press.
+        {"mutter 48", "Alt+v F4v! F4^ Alt^"},
+        {"mutter 48, Alt's own press reported without Alt", "Altv F4v! F4^ Alt^"},
+        {"mutter 48, another key pressed with Alt first", "Alt+v X+v X+^ F4v! F4^ Alt^"},
+        // mutter 46 and 47 keep F4's press and pass its release.
+        {"mutter 46, released by a person", "Alt+v F4+^! Alt^"},
+        {"mutter 46, released by xdotool", "Alt+v Alt^ F4^!"},
+        // A chord that arrives whole is the window's to close, not this rule's.
+        {"X, weston", "Alt+v F4+v F4+^ Alt^"},
+        {"Alt let go before F4", "Alt+v Alt^ F4v F4^"},
+        {"Alt pressed in another window", "Alt+v leave F4v F4^"},
+        {"F4 alone", "F4v F4^ F4v F4^"},
+    };
+    for (const auto& Row : Rows) {
+        TKeptCloseKey Model;
+        std::istringstream Events(Row.Events);
+        for (std::string Event; Events >> Event;) {
+            if (Event == "leave") {
+                Model.KeyboardLeft();
+                continue;
+            }
+            const TChordKey Key = Event.starts_with("Alt") ? ckAlt : Event.starts_with("F4") ? ckF4 : ckOther;
+            const bool Ends = Event.ends_with('!');
+            EXPECT_EQ(Model.Take(Key, Event.find('v') != std::string::npos, Event.find('+') != std::string::npos), Ends)
+                << Row.Way << ": " << Row.Events << " at " << Event;
+        }
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -61,4 +62,31 @@ TEST(ScreenPlace, TheDesignedPlaceOnCommonScreens)
     for (const auto& Case : Cases)
         EXPECT_EQ(MovedOntoScreen(Designed, Case.Screen), Case.Expected)
             << Case.Screen.Left << "," << Case.Screen.Top << " " << Case.Screen.Width << "x" << Case.Screen.Height;
+}
+
+TEST(ScreenPlace, TheWindowGoesOntoTheScreenItOverlapsMostThePrimaryWhereNone)
+{
+    // The primary screen first, as the toolkit lists them; a second to its
+    // right, lower and smaller.
+    const std::vector<TScreenRect> TwoScreens{{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+    const struct {
+        TScreenRect Window;
+        std::vector<TScreenRect> Screens;
+        TScreenRect Expected;
+    } Cases[] = {
+        {{209, 339, 440, 290}, TwoScreens, {209, 339, 440, 290}},
+        {{2000, 900, 440, 290}, TwoScreens, {2000, 734, 440, 290}},
+        // Mostly on the second screen, past its bottom.
+        {{1800, 900, 440, 290}, TwoScreens, {1920, 734, 440, 290}},
+        // Mostly on the primary one, reaching into the second.
+        {{1600, 100, 440, 290}, TwoScreens, {1480, 100, 440, 290}},
+        // Shared equally: the one listed first.
+        {{1700, 100, 440, 290}, {{1920, 0, 1280, 1024}, {0, 0, 1920, 1080}}, {1920, 100, 440, 290}},
+        // On no screen: onto the primary one.
+        {{5000, -900, 440, 290}, TwoScreens, {1480, 0, 440, 290}},
+        {{209, 339, 440, 290}, {}, {209, 339, 440, 290}},
+    };
+    for (const auto& Case : Cases)
+        EXPECT_EQ(MovedOntoItsScreen(Case.Window, Case.Screens), Case.Expected)
+            << Case.Window.Left << "," << Case.Window.Top << " on " << Case.Screens.size() << " screens";
 }
