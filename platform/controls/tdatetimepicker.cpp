@@ -85,10 +85,71 @@ int Utf16Index(const std::u32string& Text, int CodePoints)
     return static_cast<int>(QString::fromStdU32String(Text.substr(0, static_cast<std::size_t>(CodePoints))).size());
 }
 
+// Text that a screen reader reads: Qt's own reading finds its characters,
+// words and lines. Its one run of attributes spans it all: Qt's line edit
+// gives runs that hold no character, and a reader then reads its line one
+// character short.
+class TReadText : public QAccessibleTextInterface {
+public:
+    virtual QString Text() const = 0;
+
+    void selection(int, int* Start, int* End) const override { *Start = *End = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int Start, int End) const override { return Text().mid(Start, End - Start); }
+    int characterCount() const override { return static_cast<int>(Text().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* Start, int* End) const override
+    {
+        *Start = 0;
+        *End = characterCount();
+        return {};
+    }
+};
+
+// The free text, named as its field, read whole as it takes the focus.
+class TFreeTextInterface : public QAccessibleWidget, public TReadText {
+public:
+    explicit TFreeTextInterface(QLineEdit* Entry)
+        : QAccessibleWidget(Entry, QAccessible::EditableText)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType Type) override
+    {
+        if (Type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(Type);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State State = QAccessibleWidget::state();
+        State.editable = State.selectableText = true;
+        return State;
+    }
+    QString Text() const override { return Entry()->text(); }
+    void selection(int Index, int* Start, int* End) const override
+    {
+        const bool Has = Index == 0 && Entry()->hasSelectedText();
+        *Start = Has ? Entry()->selectionStart() : 0;
+        *End = Has ? Entry()->selectionEnd() : 0;
+    }
+    int selectionCount() const override { return Entry()->hasSelectedText() ? 1 : 0; }
+    int cursorPosition() const override { return Entry()->cursorPosition(); }
+
+private:
+    QLineEdit* Entry() const { return static_cast<QLineEdit*>(widget()); }
+};
+
 // A day of the drop-down calendar: named by its number, as it is drawn, and
-// read out as the date in full with its weekday, "17 января 2027, воскресенье",
-// text that a reader can read and not change.
-class TDayInterface : public QAccessibleInterface, public QAccessibleTextInterface {
+// read out as the date in full with its weekday, "17 января 2027, воскресенье".
+class TDayInterface : public QAccessibleInterface, public TReadText {
 public:
     TDayInterface(QAbstractItemView* View, QDate Day)
         : FView(View)
@@ -105,6 +166,7 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    using TReadText::text;
     QString text(QAccessible::Text Kind) const override
     {
         return Kind == QAccessible::Name ? QString::number(FDay.day()) : QString();
@@ -131,24 +193,7 @@ public:
         return Type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this) : nullptr;
     }
 
-    QString text(int Start, int End) const override { return FText.mid(Start, End - Start); }
-    int characterCount() const override { return static_cast<int>(FText.size()); }
-    void selection(int, int* Start, int* End) const override { *Start = *End = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* Start, int* End) const override
-    {
-        *Start = 0;
-        *End = characterCount();
-        return {};
-    }
+    QString Text() const override { return FText; }
 
 private:
     bool IsCurrent() const
@@ -199,8 +244,12 @@ private:
     mutable std::map<qint64, QAccessible::Id> FDays;
 };
 
-QAccessibleInterface* CalendarInterface(const QString&, QObject* Object)
+QAccessibleInterface* PickerPartInterface(const QString&, QObject* Object)
 {
+    auto* Entry = qobject_cast<QLineEdit*>(Object);
+    auto* Picker = Entry ? dynamic_cast<TDateTimePicker*>(Entry->parent()) : nullptr;
+    if (Picker && Entry != Picker->lineEdit())
+        return new TFreeTextInterface(Entry);
     auto* View = qobject_cast<QAbstractItemView*>(Object);
     auto* Calendar = View ? qobject_cast<QCalendarWidget*>(View->parent()) : nullptr;
     return Calendar ? new TCalendarInterface(View, Calendar) : nullptr;
@@ -210,7 +259,7 @@ QAccessibleInterface* CalendarInterface(const QString&, QObject* Object)
 
 TDateTimePicker* TDateTimePicker::Create(QWidget* Parent)
 {
-    static const bool Installed = (QAccessible::installFactory(CalendarInterface), true);
+    static const bool Installed = (QAccessible::installFactory(PickerPartInterface), true);
     static_cast<void>(Installed);
     return new TDateTimePicker(Parent);
 }
@@ -612,15 +661,15 @@ void TDateTimePicker::OpenTextEntry(const QString& Text, bool SelectAll)
     FTextEntry->setFrame(false);
     FTextEntry->setGeometry(lineEdit()->geometry());
     // A screen reader names the text field as it names the date field, and
-    // reads its text whole as it takes the focus: the line it reads is the
-    // one at the caret, which it looks for a character before the text's end.
+    // reads its text as it takes the focus, selected or not: a selection made
+    // before would be heard before the field.
     if (const QAccessibleInterface* Field = QAccessible::queryAccessibleInterface(this))
         FTextEntry->setAccessibleName(Field->text(QAccessible::Name));
-    if (SelectAll)
-        FTextEntry->setSelection(static_cast<int>(Text.size()), -static_cast<int>(Text.size()));
     FTextEntry->installEventFilter(this);
     FTextEntry->show();
     FTextEntry->setFocus(Qt::OtherFocusReason);
+    if (SelectAll)
+        FTextEntry->selectAll();
 }
 
 bool TDateTimePicker::eventFilter(QObject* Watched, QEvent* Event)
