@@ -82,14 +82,13 @@ TCalendarDate ConvertTyped(const QString& Text, const TDateFieldFormat& Format)
 // The place in UTF-16 code units of a place in code points of Text.
 int Utf16Index(const std::u32string& Text, int CodePoints)
 {
-    int Index = 0;
-    for (int I = 0; I < CodePoints && I < static_cast<int>(Text.size()); ++I)
-        Index += Text[static_cast<std::size_t>(I)] > 0xFFFF ? 2 : 1;
-    return Index;
+    return static_cast<int>(QString::fromStdU32String(Text.substr(0, static_cast<std::size_t>(CodePoints))).size());
 }
 
-// Text that a screen reader reads and cannot change; Qt's own reading finds
-// its characters, words and lines.
+// Text that a screen reader reads: Qt's own reading finds its characters,
+// words and lines. Its one run of attributes spans it all: Qt's line edit
+// gives runs that hold no character, and a reader then reads its line one
+// character short.
 class TReadText : public QAccessibleTextInterface {
 public:
     virtual QString Text() const = 0;
@@ -114,74 +113,38 @@ public:
     }
 };
 
-// The field as a screen reader sees it, as Qt's spin box shows itself: a
-// spin button whose text is its editor's, selection included (Qt gives the
-// editor of a spin box no interface of its own). Its value is a number that
-// changes with each date, as Orca speaks a new value only when that number
-// differs from the last one it spoke (Qt's own gives every date as 0).
-class TPickerInterface : public QAccessibleWidget, public QAccessibleValueInterface, public TReadText {
+// The free text, named as its field, read whole as it takes the focus.
+class TFreeTextInterface : public QAccessibleWidget, public TReadText {
 public:
-    explicit TPickerInterface(TDateTimePicker* Picker)
-        : QAccessibleWidget(Picker, QAccessible::SpinBox)
+    explicit TFreeTextInterface(QLineEdit* Entry)
+        : QAccessibleWidget(Entry, QAccessible::EditableText)
     {
     }
 
     void* interface_cast(QAccessible::InterfaceType Type) override
     {
-        if (Type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
         if (Type == QAccessible::TextInterface)
             return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(Type);
     }
-
-    // The editor is the field itself, not a part of it; the free text, while
-    // it is open, is the one child (a reader takes an object that its parent
-    // does not list for one already gone).
-    int childCount() const override { return FreeText() ? 1 : 0; }
-    QAccessibleInterface* child(int Index) const override
+    QAccessible::State state() const override
     {
-        return Index == 0 && FreeText() ? QAccessible::queryAccessibleInterface(FreeText()) : nullptr;
+        QAccessible::State State = QAccessibleWidget::state();
+        State.editable = State.selectableText = true;
+        return State;
     }
-    int indexOfChild(const QAccessibleInterface* Child) const override
-    {
-        return Child && FreeText() && Child->object() == FreeText() ? 0 : -1;
-    }
-
-    using TReadText::text;
-    QString text(QAccessible::Text Kind) const override
-    {
-        return Kind == QAccessible::Value ? Text() : QAccessibleWidget::text(Kind);
-    }
-    QString Text() const override { return Editor()->text(); }
-
-    QVariant currentValue() const override { return static_cast<double>(Picker()->date().toJulianDay()); }
-    void setCurrentValue(const QVariant&) override {}
-    QVariant maximumValue() const override { return static_cast<double>(Picker()->maximumDate().toJulianDay()); }
-    QVariant minimumValue() const override { return static_cast<double>(Picker()->minimumDate().toJulianDay()); }
-    QVariant minimumStepSize() const override { return 1.0; }
-
-    // Its one selection is the part selected.
+    QString Text() const override { return Entry()->text(); }
     void selection(int Index, int* Start, int* End) const override
     {
-        const bool Has = Index == 0 && Editor()->hasSelectedText();
-        *Start = Has ? Editor()->selectionStart() : 0;
-        *End = Has ? Editor()->selectionEnd() : 0;
+        const bool Has = Index == 0 && Entry()->hasSelectedText();
+        *Start = Has ? Entry()->selectionStart() : 0;
+        *End = Has ? Entry()->selectionEnd() : 0;
     }
-    int selectionCount() const override { return Editor()->hasSelectedText() ? 1 : 0; }
-    int cursorPosition() const override { return Editor()->cursorPosition(); }
+    int selectionCount() const override { return Entry()->hasSelectedText() ? 1 : 0; }
+    int cursorPosition() const override { return Entry()->cursorPosition(); }
 
 private:
-    TDateTimePicker* Picker() const { return static_cast<TDateTimePicker*>(widget()); }
-    QLineEdit* Editor() const { return Picker()->lineEdit(); }
-    QLineEdit* FreeText() const
-    {
-        for (QLineEdit* Field : Picker()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
-            if (Field != Editor() && Field->isVisible())
-                return Field;
-        }
-        return nullptr;
-    }
+    QLineEdit* Entry() const { return static_cast<QLineEdit*>(widget()); }
 };
 
 // A day of the drop-down calendar: named by its number, as it is drawn, and
@@ -191,6 +154,7 @@ public:
     TDayInterface(QAbstractItemView* View, QDate Day)
         : FView(View)
         , FDay(Day)
+        , FText(QLocale().toString(Day, QStringLiteral("d MMMM yyyy, dddd")))
     {
     }
 
@@ -208,7 +172,6 @@ public:
         return Kind == QAccessible::Name ? QString::number(FDay.day()) : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
-    QString Text() const override { return QLocale().toString(FDay, QStringLiteral("d MMMM yyyy, dddd")); }
     QRect rect() const override
     {
         if (!IsCurrent())
@@ -230,6 +193,8 @@ public:
         return Type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this) : nullptr;
     }
 
+    QString Text() const override { return FText; }
+
 private:
     bool IsCurrent() const
     {
@@ -239,6 +204,7 @@ private:
 
     QPointer<QAbstractItemView> FView;
     QDate FDay;
+    QString FText;
 };
 
 // The calendar's table as a reader sees it: the day it stands on is its one
@@ -278,10 +244,12 @@ private:
     mutable std::map<qint64, QAccessible::Id> FDays;
 };
 
-QAccessibleInterface* PickerInterface(const QString&, QObject* Object)
+QAccessibleInterface* PickerPartInterface(const QString&, QObject* Object)
 {
-    if (auto* Picker = dynamic_cast<TDateTimePicker*>(Object))
-        return new TPickerInterface(Picker);
+    auto* Entry = qobject_cast<QLineEdit*>(Object);
+    auto* Picker = Entry ? dynamic_cast<TDateTimePicker*>(Entry->parent()) : nullptr;
+    if (Picker && Entry != Picker->lineEdit())
+        return new TFreeTextInterface(Entry);
     auto* View = qobject_cast<QAbstractItemView*>(Object);
     auto* Calendar = View ? qobject_cast<QCalendarWidget*>(View->parent()) : nullptr;
     return Calendar ? new TCalendarInterface(View, Calendar) : nullptr;
@@ -291,7 +259,7 @@ QAccessibleInterface* PickerInterface(const QString&, QObject* Object)
 
 TDateTimePicker* TDateTimePicker::Create(QWidget* Parent)
 {
-    static const bool Installed = (QAccessible::installFactory(PickerInterface), true);
+    static const bool Installed = (QAccessible::installFactory(PickerPartInterface), true);
     static_cast<void>(Installed);
     return new TDateTimePicker(Parent);
 }
@@ -305,14 +273,27 @@ TDateTimePicker::TDateTimePicker(QWidget* Parent)
     setCalendarPopup(true);
     setDisplayFormat(QString::fromStdString(FField.Format().Pattern()));
     setFocusPolicy(Qt::StrongFocus);
+    // Qt's accessible spin box reads its number and range from these
+    // properties, which a date editor lacks. The number is the day's, so that
+    // it changes with each date: a reader speaks a new value only when its
+    // number differs from the last one it spoke.
+    setProperty("minimum", static_cast<double>(FirstDate.toJulianDay()));
+    setProperty("maximum", static_cast<double>(LastDate.toJulianDay()));
+    setProperty("stepSize", 1.0);
+    setProperty("value", static_cast<double>(date().toJulianDay()));
     // The one date is Qt's: a day picked in the calendar, a date set or committed.
     connect(this, &QDateEdit::dateChanged, this, [this](QDate Date) {
         FField.Hold(ToCalendarDate(Date));
+        setProperty("value", static_cast<double>(Date.toJulianDay()));
         ShowField();
+        QAccessibleValueChangeEvent Value(this, property("value"));
+        QAccessible::updateAccessibility(&Value);
     });
-    // The editor only shows the text: no caret, no text dropped into it.
+    // The editor only shows the text: no caret, no text dropped into it, no
+    // menu of its own (the field's opens in its place).
     lineEdit()->setReadOnly(true);
     lineEdit()->setAcceptDrops(false);
+    lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
     lineEdit()->installEventFilter(this);
 }
 
@@ -373,16 +354,11 @@ void TDateTimePicker::ShowField()
         else
             Editor->deselect();
     }
-    // Qt may have written the text itself already (a date set, a step): the
-    // screen reader hears of what it last heard changing, and of the part
-    // selected, which the editor's own selection does not tell it.
+    // The screen reader hears of the part selected, which the editor's own
+    // selection does not tell it (Qt gives the editor of a spin box no
+    // accessible object of its own).
     if (!QAccessible::isActive())
         return;
-    if (Shown != FAnnouncedText) {
-        FAnnouncedText = Shown;
-        QAccessibleValueChangeEvent Value(this, Shown);
-        QAccessible::updateAccessibility(&Value);
-    }
     if (Selected && (Start != FAnnouncedSelection.first || End != FAnnouncedSelection.second)) {
         FAnnouncedSelection = {Start, End};
         QAccessibleTextSelectionEvent Selection(this, Start, End);
@@ -681,18 +657,17 @@ void TDateTimePicker::OpenTextEntry(const QString& Text, bool SelectAll)
 {
     if (FTextEntry)
         return;
-    FTextEntry = new QLineEdit(this);
+    FTextEntry = new QLineEdit(Text, this);
     FTextEntry->setFrame(false);
     FTextEntry->setGeometry(lineEdit()->geometry());
-    // A screen reader names the text field as it names the date field. It
-    // takes the focus before its text, so that the reader announces a text
-    // field rather than only a selection that moved.
+    // A screen reader names the text field as it names the date field, and
+    // reads its text as it takes the focus, selected or not: a selection made
+    // before would be heard before the field.
     if (const QAccessibleInterface* Field = QAccessible::queryAccessibleInterface(this))
         FTextEntry->setAccessibleName(Field->text(QAccessible::Name));
     FTextEntry->installEventFilter(this);
     FTextEntry->show();
     FTextEntry->setFocus(Qt::OtherFocusReason);
-    FTextEntry->setText(Text);
     if (SelectAll)
         FTextEntry->selectAll();
 }
@@ -761,7 +736,7 @@ void TDateTimePicker::ReportCalendarDay()
 bool TDateTimePicker::EditorEvent(QEvent* Event)
 {
     // A press selects the part under the pointer, whole; the editor never
-    // places a caret, drags a selection or opens its own menu.
+    // places a caret or drags a selection.
     switch (Event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
@@ -779,12 +754,6 @@ bool TDateTimePicker::EditorEvent(QEvent* Event)
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
         return true;
-    case QEvent::ContextMenu: {
-        const auto* Menu = static_cast<QContextMenuEvent*>(Event);
-        QContextMenuEvent Ours(Menu->reason(), lineEdit()->mapTo(this, Menu->pos()), Menu->globalPos());
-        contextMenuEvent(&Ours);
-        return true;
-    }
     default:
         return false;
     }

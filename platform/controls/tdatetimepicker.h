@@ -90,7 +90,6 @@ private:
     bool FCalendarCancelled = false;
     QAbstractItemView* FCalendarView = nullptr;
     QLineEdit* FTextEntry = nullptr;
-    // What a screen reader last heard of the field's text and selection.
-    QString FAnnouncedText;
+    // The part selected that a screen reader last heard of.
     std::pair<int, int> FAnnouncedSelection{-1, -1};
 };

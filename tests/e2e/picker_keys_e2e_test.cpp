@@ -65,6 +65,9 @@ struct KeyRow {
     int clickX = 6;
     int clickY = -1;
     int button = 1;               // 3 for the right button
+    // Pressed after what is typed, which waits for the keys before it to be
+    // taken (a menu closed).
+    std::vector<const char*> after = {};
 };
 
 constexpr TCalendarDate kToday{0, 0, 0};
@@ -76,6 +79,8 @@ std::ostream& operator<<(std::ostream& out, const KeyRow& row)
     for (const char* key : row.keys)
         out << " " << key;
     out << " \"" << row.then << "\"";
+    for (const char* key : row.after)
+        out << " " << key;
     if (row.pasted)
         out << " with \"" << row.pasted << "\" in the clipboard";
     return out;
@@ -157,6 +162,9 @@ const KeyRow kRows[] = {
     // A right click offers Copy and Paste: the second pastes as Ctrl+V does.
     {"ru_RU.UTF-8", Control::target, "", {"Down", "Down", "Return", "Return"}, kBirthAtStart, {2008, 4, 21}, 0,
      Control::target, "", "21.04.2008", 6, -1, 3},
+    // Its first, Копировать, copies the date shown, which the other field takes.
+    {"ru_RU.UTF-8", Control::birth, "", {"Down", "Return"}, kBirthAtStart, {1982, 1, 16}, 0, Control::target, "\t",
+     nullptr, 6, -1, 3, {"ctrl+v", "Return"}},
     // The month's name, in full or short, where the field shows its number.
     {"ru_RU.UTF-8", Control::birth, "21 апреля 1990", {"Tab"}, {1990, 4, 21}, kToday, 0, Control::target},
     {"en_US.UTF-8", Control::target, "Apr. 21, 2008", {"Return"}, kBirthAtStart, {2008, 4, 21}, 0,
@@ -260,6 +268,8 @@ TEST_P(TypedKeys, LandInTheFieldTypedInto)
         run->pressKeys({row.keys.begin(), row.keys.end()});
     if (*row.then)
         run->typeText(row.then);
+    if (!row.after.empty())
+        run->pressKeys({row.after.begin(), row.after.end()});
     ASSERT_TRUE(run->settle(oracle::kResultArea));
     clipboard.reset();
     const Control controls[] = {Control::birth, Control::target, Control::calculate};

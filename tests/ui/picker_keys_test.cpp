@@ -373,3 +373,42 @@ TEST_F(PickerInput, AScreenReadersPressCalculatesWithTheDateTyped)
     EXPECT_EQ(Editor(Birth)->text(), Text.left(Text.size() - 4) + "1990");
     EXPECT_EQ(CaptionOf(Window->Label1), "Количество дней между датами 0");
 }
+
+// What a screen reader reads: the field's text with the part selected and a
+// number that changes with each date (a reader speaks a new value only when
+// its number differs), and F2's free text, named as its field, in one run of
+// attributes over the whole text (a reader reads a line by its runs).
+TEST_F(PickerInput, AScreenReaderReadsTheFieldAndTheFreeTextWhole)
+{
+    TDateTimePicker* Target = Window->DateTimePicker2;
+    Target->setFocus(Qt::TabFocusReason);
+    QAccessibleInterface* Field = QAccessible::queryAccessibleInterface(Target);
+    ASSERT_TRUE(Field && Field->textInterface() && Field->valueInterface());
+    QAccessibleTextInterface* Text = Field->textInterface();
+    EXPECT_EQ(Text->text(0, Text->characterCount()), Editor(Target)->text());
+    int Start = -1;
+    int End = -1;
+    Text->selection(0, &Start, &End);
+    EXPECT_FALSE(Editor(Target)->selectedText().isEmpty());
+    EXPECT_EQ(Text->text(Start, End), Editor(Target)->selectedText());
+    EXPECT_EQ(Field->childCount(), 0) << "the editor is the field itself";
+    const QVariant Before = Field->valueInterface()->currentValue();
+    QTest::keyClick(Target, Qt::Key_Up);
+    EXPECT_NE(Field->valueInterface()->currentValue(), Before);
+    EXPECT_EQ(Field->valueInterface()->currentValue().toDouble(), static_cast<double>(DateOf(Target).toJulianDay()));
+
+    QTest::keyClick(Target, Qt::Key_F2);
+    QLineEdit* Entry = ShownFreeText(Target);
+    ASSERT_NE(Entry, nullptr) << "no free text after F2";
+    QAccessibleInterface* Free = QAccessible::queryAccessibleInterface(Entry);
+    ASSERT_TRUE(Free && Free->textInterface());
+    EXPECT_EQ(Free->text(QAccessible::Name), Field->text(QAccessible::Name));
+    EXPECT_FALSE(Free->text(QAccessible::Name).isEmpty());
+    const int Length = static_cast<int>(Entry->text().size());
+    EXPECT_EQ(Free->textInterface()->text(0, Free->textInterface()->characterCount()), Entry->text());
+    Free->textInterface()->selection(0, &Start, &End);
+    EXPECT_EQ(End - Start, Length) << "F2's text is selected whole";
+    Free->textInterface()->attributes(Length - 1, &Start, &End);
+    EXPECT_EQ(Start, 0);
+    EXPECT_EQ(End, Length);
+}
