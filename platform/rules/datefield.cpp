@@ -354,9 +354,10 @@ bool TDateField::Digit(int Digit)
     const bool Typing = FLastKey == lkTyped;
     const int Max = MaxValues[Kind(FSelected)];
     // A month's name being typed, or a number that this digit cannot
-    // extend, ends here: the digit begins the next part.
+    // extend, ends here: the digit begins the next part, selected whole.
     if (Typing && (!IsAsciiDigit(Text.front()) || Number(Text) * 10 + Digit > Max)) {
-        FLastKey = ++FSelected < 3 ? lkNone : lkConfirmed;
+        ++FSelected;
+        FLastKey = lkNone;
         return FSelected < 3 && this->Digit(Digit);
     }
     if (!Typing)
