@@ -190,8 +190,8 @@ TDateFieldFormat DateFieldFormat(std::string_view Pattern, const std::array<std:
         // The numeric pattern of the same order and separator, which reads.
         const TFormatSettings Settings = FormatSettingsFromPatterns(Pattern, "", "", "");
         const std::string Separator = EncodeUtf8(std::u32string(1, Settings.DateSeparator));
-        const char* const Order[] = {"dd", "MM", "yyyy", "MM", "dd", "yyyy", "yyyy", "MM", "dd"};
-        const char* const* Parts = Order + 3 * Settings.DateOrder;
+        static constexpr const char* Orders[3][3] = {{"dd", "MM", "yyyy"}, {"MM", "dd", "yyyy"}, {"yyyy", "MM", "dd"}};
+        const auto& Parts = Orders[Settings.DateOrder];
         return DateFieldFormat(Parts[0] + Separator + Parts[1] + Separator + Parts[2], MonthNames, LongMonthNames);
     }
     Format.Literals[3] = Literal;
@@ -247,10 +247,10 @@ int TDateField::Value(int Part, bool InRange) const
 // The values of day, month and year (indexed by TDatePart) that the parts show.
 std::array<int, 3> TDateField::Values(bool InRange) const
 {
-    std::array<int, 3> Values{};
+    std::array<int, 3> Result{};
     for (int I = 0; I < 3; ++I)
-        Values[Kind(I)] = Value(I, InRange);
-    return Values;
+        Result[Kind(I)] = Value(I, InRange);
+    return Result;
 }
 
 // The digits being typed as they are, and the last part as typed until the
@@ -495,23 +495,21 @@ void TDateField::Delete()
 
 TCalendarDate TDateField::Step(int Delta)
 {
-    TCalendarDate Date = Commit();
-    std::array<int, 3> Values = PartValues(Date);
+    const TCalendarDate Date = Commit();
+    std::array<int, 3> Stepped = PartValues(Date);
     const TDatePart Part = Kind(FSelected);
     // Day and month wrap round within their range, the year stops at its ends.
     const int Length = Part == dpDay ? DaysInMonth(Date.Year, Date.Month) : 12;
     if (Part == dpYear)
-        Values[dpYear] = std::clamp(Date.Year + Delta, FirstYear, LastYear);
+        Stepped[dpYear] = std::clamp(Date.Year + Delta, FirstYear, LastYear);
     else
-        Values[Part] = ((Values[Part] - 1 + Delta) % Length + Length) % Length + 1;
-    Date = Settled(Values);
-    Hold(Date);
-    return Date;
+        Stepped[Part] = ((Stepped[Part] - 1 + Delta) % Length + Length) % Length + 1;
+    Hold(Settled(Stepped));
+    return FHeld;
 }
 
 TCalendarDate TDateField::Commit()
 {
-    const TCalendarDate Date = Settled(Values(true));
-    Hold(Date);
-    return Date;
+    Hold(Settled(Values(true)));
+    return FHeld;
 }
