@@ -145,6 +145,14 @@ bool TDateFieldFormat::HasMonthNames() const
 TDateFieldFormat DateFieldFormat(std::string_view Pattern, const std::array<std::u32string, 12>& MonthNames,
                                  const std::array<std::u32string, 12>& LongMonthNames)
 {
+    // The numeric pattern of the same order and separator, which reads.
+    const auto Numeric = [&] {
+        const TFormatSettings Settings = FormatSettingsFromPatterns(Pattern, "", "", "");
+        const std::string Separator = EncodeUtf8(std::u32string(1, Settings.DateSeparator));
+        static constexpr const char* Orders[3][3] = {{"dd", "MM", "yyyy"}, {"MM", "dd", "yyyy"}, {"yyyy", "MM", "dd"}};
+        const auto& Parts = Orders[Settings.DateOrder];
+        return DateFieldFormat(Parts[0] + Separator + Parts[1] + Separator + Parts[2], MonthNames, LongMonthNames);
+    };
     // The pattern's characters without its quote marks; Plain outside quotes.
     struct TPiece {
         char32_t C;
@@ -156,17 +164,18 @@ TDateFieldFormat DateFieldFormat(std::string_view Pattern, const std::array<std:
             Text.push_back({C, Role == prPlain});
     });
     TDateFieldFormat Format;
+    Format.Literals = {};
     Format.MonthNames = MonthNames;
     Format.LongMonthNames = LongMonthNames;
     std::array<bool, 3> Seen{};
     int Count = 0;
-    bool Readable = true;
-    std::u32string Literal;
-    for (std::size_t I = 0; I < Text.size() && Readable;) {
+    for (std::size_t I = 0; I < Text.size();) {
         const auto [C, Plain] = Text[I];
         if (!Plain || (C != U'd' && C != U'M' && C != U'y')) {
-            Readable = !Plain || !IsAsciiLetter(C);
-            Literal += C;
+            // Another letter outside quotes may be a field of Qt's (an hour, AM/PM, a zone).
+            if (Plain && IsAsciiLetter(C))
+                return Numeric();
+            Format.Literals[Count] += C;
             ++I;
             continue;
         }
@@ -175,27 +184,14 @@ TDateFieldFormat DateFieldFormat(std::string_view Pattern, const std::array<std:
             ++Run;
         I += Run;
         const TDatePart Kind = C == U'd' ? dpDay : C == U'M' ? dpMonth : dpYear;
-        if (Count == 3 || Seen[Kind] || (Kind == dpDay && Run > 2) || (Kind == dpMonth && Run > 4)) {
-            Readable = false;
-            break;
-        }
+        if (Seen[Kind] || (Kind == dpDay && Run > 2) || (Kind == dpMonth && Run > 4))
+            return Numeric();
         Seen[Kind] = true;
-        Format.Literals[Count] = Literal;
-        Literal.clear();
         Format.Parts[Count] = Kind;
         Format.Widths[Count] = Kind == dpYear ? 4 : Run > 2 ? 0 : static_cast<int>(Run);
         ++Count;
     }
-    if (!Readable || Count != 3) {
-        // The numeric pattern of the same order and separator, which reads.
-        const TFormatSettings Settings = FormatSettingsFromPatterns(Pattern, "", "", "");
-        const std::string Separator = EncodeUtf8(std::u32string(1, Settings.DateSeparator));
-        static constexpr const char* Orders[3][3] = {{"dd", "MM", "yyyy"}, {"MM", "dd", "yyyy"}, {"yyyy", "MM", "dd"}};
-        const auto& Parts = Orders[Settings.DateOrder];
-        return DateFieldFormat(Parts[0] + Separator + Parts[1] + Separator + Parts[2], MonthNames, LongMonthNames);
-    }
-    Format.Literals[3] = Literal;
-    return Format;
+    return Count == 3 ? Format : Numeric();
 }
 
 std::string MonthNamesAsNumbers(std::string_view Text, const TDateFieldFormat& Format)
@@ -474,9 +470,9 @@ void TDateField::Backspace()
     if (!FTyped.empty())
         FTyped.pop_back();
     // The digits being typed, or right after a part moved on or ended, that part's.
-    const int Part = FLastKey == lkTyped                                ? FSelected
+    const int Part = FLastKey == lkTyped                         ? FSelected
                    : FLastKey == lkNone || FLastKey == lkSkipped ? -1
-                                                                        : FSelected - 1;
+                                                                 : FSelected - 1;
     if (Part < 0 || !IsAsciiDigit(FTexts[Part].front())) {
         Delete();
         return;
