@@ -232,6 +232,7 @@ std::optional<TCalendarDate> DateFromNumbers(const TNumber* Numbers, int Count, 
     // Where the day, the month and the year stand among three numbers.
     static constexpr int Places[3][3] = {{0, 1, 2}, {1, 0, 2}, {2, 1, 0}};
     const int* const Place = Places[Order];
+    // Without a year that comes first, the day and the month stand one place earlier.
     const int Shift = Count == 2 && Place[2] == 0 ? 1 : 0;
     const int Day = Numbers[Place[0] - Shift].Value;
     const int Month = Numbers[Place[1] - Shift].Value;
@@ -264,7 +265,7 @@ std::optional<TCalendarDateTime> ReadDateAndTime(std::string_view Text, const TF
                                                  int CurrentYear) noexcept
 {
     TReader Reader(Text, Settings);
-    TNumber Numbers[3];
+    TNumber Numbers[3]{};
     for (int I = 0; I < 2; ++I) {
         if (I > 0 && !Reader.Separator(Settings.DateSeparator))
             return std::nullopt;
