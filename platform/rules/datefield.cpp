@@ -128,13 +128,7 @@ bool TDateFieldFormat::IsSeparator(char32_t C) const
     // browser's date input takes them.
     if (IsBlank(C) || C == U'.' || C == U'/' || C == U'-' || C == U',')
         return true;
-    for (int I = 1; I <= 2; ++I) {
-        for (const char32_t L : Literals[I]) {
-            if (L == C || (IsBlank(L) && IsBlank(C)))
-                return true;
-        }
-    }
-    return false;
+    return Literals[1].find(C) != std::u32string::npos || Literals[2].find(C) != std::u32string::npos;
 }
 
 bool TDateFieldFormat::HasMonthNames() const
