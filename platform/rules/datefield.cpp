@@ -5,7 +5,7 @@
 #include "typeddate.h"
 
 #include <algorithm>
-#include <tuple>
+#include <climits>
 #include <vector>
 
 namespace {
@@ -46,27 +46,18 @@ int Number(std::u32string_view Digits)
 
 std::u32string Padded(int Value, int Width)
 {
-    std::u32string Text;
-    for (const char C : std::to_string(Value))
-        Text += static_cast<char32_t>(C);
-    if (static_cast<int>(Text.size()) < Width)
-        Text.insert(0, static_cast<std::size_t>(Width) - Text.size(), U'0');
-    return Text;
+    const std::u32string Digits = DecodeUtf8(std::to_string(Value));
+    return std::u32string(std::max(Width, static_cast<int>(Digits.size())) - Digits.size(), U'0') + Digits;
 }
 
-int MaxValue(TDatePart Kind)
-{
-    return Kind == dpDay ? 31 : Kind == dpMonth ? 12 : LastYear;
-}
+// The largest value and the most digits of a day, a month and a year.
+constexpr std::array<int, 3> MaxValues{31, 12, LastYear};
+constexpr std::array<std::size_t, 3> MaxDigits{2, 2, 4};
 
-std::size_t MaxDigits(TDatePart Kind)
+// A date's day, month and year, indexed by TDatePart.
+std::array<int, 3> PartValues(TCalendarDate Date)
 {
-    return Kind == dpYear ? 4 : 2;
-}
-
-int DateValue(TCalendarDate Date, TDatePart Kind)
-{
-    return Kind == dpDay ? Date.Day : Kind == dpMonth ? Date.Month : Date.Year;
+    return {Date.Day, Date.Month, Date.Year};
 }
 
 // The first month whose abbreviated name, or else whose full name, begins
@@ -82,27 +73,19 @@ int MonthNamed(const TDateFieldFormat& Format, std::u32string_view Letters)
     return 0;
 }
 
-// Day, month and year each in their range, the day within its month.
-TCalendarDate Settled(int Day, int Month, int Year)
+// How many months' abbreviated names begin with Letters (folded).
+long MonthsBeginning(const TDateFieldFormat& Format, std::u32string_view Letters)
 {
-    Year = std::clamp(Year, FirstYear, LastYear);
-    Month = std::clamp(Month, 1, 12);
-    return {Year, Month, std::clamp(Day, 1, DaysInMonth(Year, Month))};
+    return std::count_if(Format.MonthNames.begin(), Format.MonthNames.end(),
+                         [Letters](const std::u32string& Name) { return Folded(Name).starts_with(Letters); });
 }
 
-// The numeric format of the pattern's order and separator.
-TDateFieldFormat NumericFormat(std::string_view Pattern)
+// Day, month and year (indexed by TDatePart) each in their range, the day within its month.
+TCalendarDate Settled(std::array<int, 3> Values)
 {
-    const TFormatSettings Settings = FormatSettingsFromPatterns(Pattern, "", "", "");
-    TDateFieldFormat Format;
-    Format.Parts = Settings.DateOrder == doDMY ? std::array{dpDay, dpMonth, dpYear}
-                 : Settings.DateOrder == doMDY ? std::array{dpMonth, dpDay, dpYear}
-                                               : std::array{dpYear, dpMonth, dpDay};
-    for (int I = 0; I < 3; ++I)
-        Format.Widths[I] = Format.Parts[I] == dpYear ? 4 : 2;
-    const std::u32string Separator(1, Settings.DateSeparator);
-    Format.Literals = {U"", Separator, Separator, U""};
-    return Format;
+    const int Year = std::clamp(Values[dpYear], FirstYear, LastYear);
+    const int Month = std::clamp(Values[dpMonth], 1, 12);
+    return {Year, Month, std::clamp(Values[dpDay], 1, DaysInMonth(Year, Month))};
 }
 
 } // namespace
@@ -145,13 +128,7 @@ bool TDateFieldFormat::IsSeparator(char32_t C) const
     // browser's date input takes them.
     if (IsBlank(C) || C == U'.' || C == U'/' || C == U'-' || C == U',')
         return true;
-    for (int I = 1; I <= 2; ++I) {
-        for (const char32_t L : Literals[I]) {
-            if (L == C || (IsBlank(L) && IsBlank(C)))
-                return true;
-        }
-    }
-    return false;
+    return Literals[1].find(C) != std::u32string::npos || Literals[2].find(C) != std::u32string::npos;
 }
 
 bool TDateFieldFormat::HasMonthNames() const
@@ -162,6 +139,14 @@ bool TDateFieldFormat::HasMonthNames() const
 TDateFieldFormat DateFieldFormat(std::string_view Pattern, const std::array<std::u32string, 12>& MonthNames,
                                  const std::array<std::u32string, 12>& LongMonthNames)
 {
+    // The numeric pattern of the same order and separator, which reads.
+    const auto Numeric = [&] {
+        const TFormatSettings Settings = FormatSettingsFromPatterns(Pattern, "", "", "");
+        const std::string Separator = EncodeUtf8(std::u32string(1, Settings.DateSeparator));
+        static constexpr const char* Orders[3][3] = {{"dd", "MM", "yyyy"}, {"MM", "dd", "yyyy"}, {"yyyy", "MM", "dd"}};
+        const auto& Parts = Orders[Settings.DateOrder];
+        return DateFieldFormat(Parts[0] + Separator + Parts[1] + Separator + Parts[2], MonthNames, LongMonthNames);
+    };
     // The pattern's characters without its quote marks; Plain outside quotes.
     struct TPiece {
         char32_t C;
@@ -173,17 +158,18 @@ TDateFieldFormat DateFieldFormat(std::string_view Pattern, const std::array<std:
             Text.push_back({C, Role == prPlain});
     });
     TDateFieldFormat Format;
+    Format.Literals = {};
     Format.MonthNames = MonthNames;
     Format.LongMonthNames = LongMonthNames;
     std::array<bool, 3> Seen{};
     int Count = 0;
-    bool Readable = true;
-    std::u32string Literal;
-    for (std::size_t I = 0; I < Text.size() && Readable;) {
+    for (std::size_t I = 0; I < Text.size();) {
         const auto [C, Plain] = Text[I];
         if (!Plain || (C != U'd' && C != U'M' && C != U'y')) {
-            Readable = !Plain || !IsAsciiLetter(C);
-            Literal += C;
+            // Another letter outside quotes may be a field of Qt's (an hour, AM/PM, a zone).
+            if (Plain && IsAsciiLetter(C))
+                return Numeric();
+            Format.Literals[Count] += C;
             ++I;
             continue;
         }
@@ -192,32 +178,22 @@ TDateFieldFormat DateFieldFormat(std::string_view Pattern, const std::array<std:
             ++Run;
         I += Run;
         const TDatePart Kind = C == U'd' ? dpDay : C == U'M' ? dpMonth : dpYear;
-        if (Count == 3 || Seen[Kind] || (Kind == dpDay && Run > 2) || (Kind == dpMonth && Run > 4)) {
-            Readable = false;
-            break;
-        }
+        if (Seen[Kind] || (Kind == dpDay && Run > 2) || (Kind == dpMonth && Run > 4))
+            return Numeric();
         Seen[Kind] = true;
-        Format.Literals[Count] = Literal;
-        Literal.clear();
         Format.Parts[Count] = Kind;
         Format.Widths[Count] = Kind == dpYear ? 4 : Run > 2 ? 0 : static_cast<int>(Run);
         ++Count;
     }
-    if (!Readable || Count != 3) {
-        TDateFieldFormat Numeric = NumericFormat(Pattern);
-        Numeric.MonthNames = MonthNames;
-        Numeric.LongMonthNames = LongMonthNames;
-        return Numeric;
-    }
-    Format.Literals[3] = Literal;
-    return Format;
+    return Count == 3 ? Format : Numeric();
 }
 
 std::string MonthNamesAsNumbers(std::string_view Text, const TDateFieldFormat& Format)
 {
     if (!Format.HasMonthNames())
         return std::string(Text);
-    const std::u32string Typed = Folded(DecodeUtf8(Text));
+    const std::u32string Original = DecodeUtf8(Text);
+    const std::u32string Typed = Folded(Original);
     const auto IsWordPart = [](char32_t C) { return IsAsciiLetter(C) || (C >= 0xC0 && !IsBlank(C)); };
     for (std::size_t Start = 0; Start < Typed.size(); ++Start) {
         if (Start > 0 && IsWordPart(Typed[Start - 1]))
@@ -228,7 +204,6 @@ std::string MonthNamesAsNumbers(std::string_view Text, const TDateFieldFormat& F
             if (Name.empty() || Typed.compare(Start, Name.size(), Name) != 0
                 || (End < Typed.size() && IsWordPart(Typed[End])))
                 continue;
-            const std::u32string Original = DecodeUtf8(Text);
             return EncodeUtf8(Original.substr(0, Start)) + std::to_string(Month + 1) + EncodeUtf8(Original.substr(End));
         }
     }
@@ -248,7 +223,7 @@ int TDateField::Value(int Part, bool InRange) const
 {
     const std::u32string& Text = FTexts[Part];
     if (Text.empty())
-        return DateValue(FHeld, Kind(Part));
+        return PartValues(FHeld)[Kind(Part)];
     if (!IsAsciiDigit(Text.front()))
         return MonthNamed(FFormat, Text);
     const int Typed = Kind(Part) == dpYear
@@ -256,7 +231,16 @@ int TDateField::Value(int Part, bool InRange) const
         : Number(Text);
     if (!InRange)
         return Typed;
-    return Kind(Part) == dpYear ? std::clamp(Typed, FirstYear, LastYear) : std::clamp(Typed, 1, MaxValue(Kind(Part)));
+    return std::clamp(Typed, Kind(Part) == dpYear ? FirstYear : 1, MaxValues[Kind(Part)]);
+}
+
+// The values of day, month and year (indexed by TDatePart) that the parts show.
+std::array<int, 3> TDateField::Values(bool InRange) const
+{
+    std::array<int, 3> Result{};
+    for (int I = 0; I < 3; ++I)
+        Result[Kind(I)] = Value(I, InRange);
+    return Result;
 }
 
 // The digits being typed as they are, and the last part as typed until the
@@ -279,32 +263,37 @@ std::u32string TDateField::Text() const
     return Text;
 }
 
-int TDateField::SelectionStart() const
+// Where a part begins and ends in the text shown, in code points.
+std::pair<int, int> TDateField::Span(int Part) const
 {
     std::size_t Start = FFormat.Literals[0].size();
-    for (int I = 0; I < Selected(); ++I)
+    for (int I = 0; I < Part; ++I)
         Start += PartText(I).size() + FFormat.Literals[I + 1].size();
-    return static_cast<int>(Start);
+    return {static_cast<int>(Start), static_cast<int>(Start + PartText(Part).size())};
+}
+
+int TDateField::SelectionStart() const
+{
+    return Span(Selected()).first;
 }
 
 int TDateField::SelectionLength() const
 {
-    return static_cast<int>(PartText(Selected()).size());
+    const auto [Start, End] = Span(Selected());
+    return End - Start;
 }
 
 int TDateField::PartAt(int Position) const
 {
     int Best = 0;
-    int BestDistance = -1;
-    int Start = static_cast<int>(FFormat.Literals[0].size());
+    int BestDistance = INT_MAX;
     for (int I = 0; I < 3; ++I) {
-        const int End = Start + static_cast<int>(PartText(I).size());
-        const int Distance = Position < Start ? Start - Position : Position > End ? Position - End : 0;
-        if (BestDistance < 0 || Distance < BestDistance) {
+        const auto [Start, End] = Span(I);
+        const int Distance = std::max({Start - Position, Position - End, 0});
+        if (Distance < BestDistance) {
             Best = I;
             BestDistance = Distance;
         }
-        Start = End + static_cast<int>(FFormat.Literals[I + 1].size());
     }
     return Best;
 }
@@ -313,7 +302,7 @@ void TDateField::Hold(TCalendarDate Date)
 {
     FHeld = Date;
     FTexts = {};
-    MoveTo(Selected());
+    Select(Selected());
     FTyped.clear();
 }
 
@@ -331,33 +320,10 @@ std::optional<TCalendarDate> TDateField::TypedDate() const
 {
     if (!IsWhole())
         return std::nullopt;
-    std::array<int, 3> Values{};
-    for (int I = 0; I < 3; ++I)
-        Values[Kind(I)] = Value(I, false);
-    if (!IsValidDate(Values[dpYear], Values[dpMonth], Values[dpDay]) || Values[dpYear] < FirstYear)
+    const std::array<int, 3> Typed = Values(false);
+    if (!IsValidDate(Typed[dpYear], Typed[dpMonth], Typed[dpDay]) || Typed[dpYear] < FirstYear)
         return std::nullopt;
-    return TCalendarDate{Values[dpYear], Values[dpMonth], Values[dpDay]};
-}
-
-// The part that the last key ended, while nothing is typed into the next
-// one: Backspace goes back into it. -1 for none.
-int TDateField::EndedPart() const
-{
-    return FLastKey == lkMovedOn || FLastKey == lkConfirmed || FLastKey == lkEnded ? FSelected - 1 : -1;
-}
-
-void TDateField::MoveTo(int Part)
-{
-    FSelected = Part;
-    FTail = 0;
-    FLastKey = lkNone;
-}
-
-// On to the part after the selected one; false, and past the date, when there is none.
-bool TDateField::StartNext()
-{
-    ++FSelected;
-    return FSelected < 3;
+    return TCalendarDate{Typed[dpYear], Typed[dpMonth], Typed[dpDay]};
 }
 
 bool TDateField::Character(char32_t C)
@@ -376,20 +342,20 @@ bool TDateField::Digit(int Digit)
         return false;
     std::u32string& Text = FTexts[FSelected];
     const bool Typing = FLastKey == lkTyped;
-    const int Max = MaxValue(Kind(FSelected));
+    const int Max = MaxValues[Kind(FSelected)];
     // A month's name being typed, or a number that this digit cannot
-    // extend, ends here: the digit begins the next part.
+    // extend, ends here: the digit begins the next part, selected whole.
     if (Typing && (!IsAsciiDigit(Text.front()) || Number(Text) * 10 + Digit > Max)) {
-        const bool Next = StartNext();
-        FLastKey = Next ? lkNone : lkConfirmed;
-        return Next && this->Digit(Digit);
+        ++FSelected;
+        FLastKey = lkNone;
+        return FSelected < 3 && this->Digit(Digit);
     }
     if (!Typing)
         Text.clear();
     Text += static_cast<char32_t>(U'0' + Digit);
     FLastKey = lkTyped;
-    if (Text.size() == MaxDigits(Kind(FSelected)) || Number(Text) * 10 > Max) {
-        StartNext();
+    if (Text.size() == MaxDigits[Kind(FSelected)] || Number(Text) * 10 > Max) {
+        ++FSelected;
         FLastKey = lkMovedOn;
     }
     return true;
@@ -408,7 +374,7 @@ bool TDateField::Separator(char32_t C)
     if (FLastKey == lkEnded || FLastKey == lkSkipped)
         return true;
     if (FLastKey == lkTyped) {
-        if (!StartNext())
+        if (++FSelected == 3)
             TrailingText(C);
     } else if (FLastKey != lkMovedOn) {
         FSelected = std::min(FSelected + 1, 2);
@@ -457,31 +423,22 @@ bool TDateField::Letter(char32_t C)
     // People write a month by its name wherever the field shows it as a number.
     if (Kind(FSelected) != dpMonth)
         return false;
-    const auto Count = [this](const std::u32string& Prefix) {
-        return std::count_if(FFormat.MonthNames.begin(), FFormat.MonthNames.end(),
-                             [&Prefix](const std::u32string& Name) { return Folded(Name).starts_with(Prefix); });
-    };
     std::u32string& Text = FTexts[FSelected];
     const bool Letters = FLastKey == lkTyped && !IsAsciiDigit(Text.front());
     std::u32string Prefix = (Letters ? Text : std::u32string()) + Fold(C);
-    if (Count(Prefix) == 0 && Letters)
+    if (Letters && MonthsBeginning(FFormat, Prefix) == 0)
         Prefix = std::u32string(1, Fold(C));
-    const auto Found = Count(Prefix);
+    const long Found = MonthsBeginning(FFormat, Prefix);
     if (Found == 0)
         return false;
     Text = Prefix;
     FLastKey = lkTyped;
     // A beginning that names one month only is that month.
     if (Found == 1) {
-        StartNext();
+        ++FSelected;
         FLastKey = lkMovedOn;
     }
     return true;
-}
-
-void TDateField::Left()
-{
-    MoveTo(std::max(Selected() - 1, 0));
 }
 
 void TDateField::Right()
@@ -489,22 +446,14 @@ void TDateField::Right()
     if (FLastKey == lkMovedOn)
         FLastKey = lkConfirmed;
     else
-        MoveTo(std::min(Selected() + 1, 2));
-}
-
-void TDateField::Home()
-{
-    MoveTo(0);
-}
-
-void TDateField::End()
-{
-    MoveTo(2);
+        Select(Selected() + 1);
 }
 
 void TDateField::Select(int Part)
 {
-    MoveTo(std::clamp(Part, 0, 2));
+    FSelected = std::clamp(Part, 0, 2);
+    FTail = 0;
+    FLastKey = lkNone;
 }
 
 void TDateField::Backspace()
@@ -514,50 +463,43 @@ void TDateField::Backspace()
         FTyped.pop_back();
     if (!FTyped.empty())
         FTyped.pop_back();
-    // The digits being typed, or right after a part moved on, that part's.
-    const int Part = FLastKey == lkTyped ? FSelected : EndedPart();
+    // The digits being typed, or right after a part moved on or ended, that part's.
+    const int Part = FLastKey == lkTyped                         ? FSelected
+                   : FLastKey == lkNone || FLastKey == lkSkipped ? -1
+                                                                 : FSelected - 1;
     if (Part < 0 || !IsAsciiDigit(FTexts[Part].front())) {
         Delete();
         return;
     }
     FTexts[Part].pop_back();
-    MoveTo(Part);
+    Select(Part);
     if (!FTexts[Part].empty())
         FLastKey = lkTyped;
 }
 
 void TDateField::Delete()
 {
-    MoveTo(Selected());
+    Select(Selected());
     FTexts[FSelected].clear();
 }
 
 TCalendarDate TDateField::Step(int Delta)
 {
-    TCalendarDate Date = Commit();
-    switch (Kind(FSelected)) {
-    case dpDay: {
-        const int Days = DaysInMonth(Date.Year, Date.Month);
-        Date.Day = ((Date.Day - 1 + Delta) % Days + Days) % Days + 1;
-        break;
-    }
-    case dpMonth:
-        Date = Settled(Date.Day, ((Date.Month - 1 + Delta) % 12 + 12) % 12 + 1, Date.Year);
-        break;
-    case dpYear:
-        Date = Settled(Date.Day, Date.Month, std::clamp(Date.Year + Delta, FirstYear, LastYear));
-        break;
-    }
-    Hold(Date);
-    return Date;
+    const TCalendarDate Date = Commit();
+    std::array<int, 3> Stepped = PartValues(Date);
+    const TDatePart Part = Kind(FSelected);
+    // Day and month wrap round within their range, the year stops at its ends.
+    const int Length = Part == dpDay ? DaysInMonth(Date.Year, Date.Month) : 12;
+    if (Part == dpYear)
+        Stepped[dpYear] = std::clamp(Date.Year + Delta, FirstYear, LastYear);
+    else
+        Stepped[Part] = ((Stepped[Part] - 1 + Delta) % Length + Length) % Length + 1;
+    Hold(Settled(Stepped));
+    return FHeld;
 }
 
 TCalendarDate TDateField::Commit()
 {
-    std::array<int, 3> Values{};
-    for (int I = 0; I < 3; ++I)
-        Values[Kind(I)] = Value(I);
-    const TCalendarDate Date = Settled(Values[dpDay], Values[dpMonth], Values[dpYear]);
-    Hold(Date);
-    return Date;
+    Hold(Settled(Values(true)));
+    return FHeld;
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 enum TDatePart { dpDay, dpMonth, dpYear };
 
@@ -99,11 +100,11 @@ public:
     // The characters taken since the field last held a date, less those
     // taken back: what the user typed, for free text that goes on from it.
     const std::u32string& Typed() const { return FTyped; }
-    void Left();
+    void Left() { Select(Selected() - 1); }
     // Right just after a part moved on by itself only confirms that move.
     void Right();
-    void Home();
-    void End();
+    void Home() { Select(0); }
+    void End() { Select(2); }
     // A click on a part (or Tab into the field): the part is selected, digits replace it.
     void Select(int Part);
     // Backspace takes back the last digit being typed into the selected part,
@@ -134,15 +135,14 @@ private:
     };
 
     TDatePart Kind(int Part) const { return FFormat.Parts[std::min(Part, 2)]; }
-    int Value(int Part, bool InRange = true) const;
+    int Value(int Part, bool InRange) const;
+    std::array<int, 3> Values(bool InRange) const;
     std::u32string PartText(int Part) const;
-    int EndedPart() const;
+    std::pair<int, int> Span(int Part) const;
     bool Digit(int Digit);
     bool Separator(char32_t C);
     bool Letter(char32_t C);
     bool TrailingText(char32_t C);
-    void MoveTo(int Part);
-    bool StartNext();
 
     TDateFieldFormat FFormat;
     TCalendarDate FHeld;

@@ -224,35 +224,20 @@ std::optional<int> ReadTimeToEnd(TReader& Reader) noexcept
     return H * MsPerHour + Minute * MsPerMinute + Second * MsPerSecond + Ms;
 }
 
-long long FullYear(TNumber Year, int CurrentYear) noexcept
-{
-    return TypedYear(Year.Value, Year.Digits, CurrentYear);
-}
-
-// The date that two or three typed numbers give in the regional order, if it exists.
+// The date that two or three typed numbers give in the regional order, if it
+// exists; two are the day and month of CurrentYear, in the order without the year.
 std::optional<TCalendarDate> DateFromNumbers(const TNumber* Numbers, int Count, TDateOrder Order,
                                              int CurrentYear) noexcept
 {
-    long long Year;
-    int Month;
-    int Day;
-    if (Count == 2) {
-        Year = CurrentYear;
-        Day = Numbers[Order == doDMY ? 0 : 1].Value;
-        Month = Numbers[Order == doDMY ? 1 : 0].Value;
-    } else {
-        switch (Order) {
-        case doDMY:
-            Day = Numbers[0].Value, Month = Numbers[1].Value, Year = FullYear(Numbers[2], CurrentYear);
-            break;
-        case doMDY:
-            Month = Numbers[0].Value, Day = Numbers[1].Value, Year = FullYear(Numbers[2], CurrentYear);
-            break;
-        default:
-            Year = FullYear(Numbers[0], CurrentYear), Month = Numbers[1].Value, Day = Numbers[2].Value;
-            break;
-        }
-    }
+    // Where the day, the month and the year stand among three numbers.
+    static constexpr int Places[3][3] = {{0, 1, 2}, {1, 0, 2}, {2, 1, 0}};
+    const int* const Place = Places[Order];
+    // Without a year that comes first, the day and the month stand one place earlier.
+    const int Shift = Count == 2 && Place[2] == 0 ? 1 : 0;
+    const int Day = Numbers[Place[0] - Shift].Value;
+    const int Month = Numbers[Place[1] - Shift].Value;
+    const TNumber& YearTyped = Numbers[Place[2]];
+    const long long Year = Count == 2 ? CurrentYear : TypedYear(YearTyped.Value, YearTyped.Digits, CurrentYear);
     if (!IsValidDate(Year, Month, Day))
         return std::nullopt;
     return TCalendarDate{static_cast<int>(Year), Month, Day};
@@ -280,7 +265,7 @@ std::optional<TCalendarDateTime> ReadDateAndTime(std::string_view Text, const TF
                                                  int CurrentYear) noexcept
 {
     TReader Reader(Text, Settings);
-    TNumber Numbers[3];
+    TNumber Numbers[3]{};
     for (int I = 0; I < 2; ++I) {
         if (I > 0 && !Reader.Separator(Settings.DateSeparator))
             return std::nullopt;
@@ -371,13 +356,7 @@ long long TypedYear(int Value, int Digits, int CurrentYear) noexcept
 
 std::string InvalidDateTimeMessage(std::string_view Text)
 {
-    static constexpr std::string_view Tail = "' is not a valid date and time";
-    std::string Message;
-    Message.reserve(1 + Text.size() + Tail.size());
-    Message += '\'';
-    Message += Text;
-    Message += Tail;
-    return Message;
+    return "'" + std::string(Text) + "' is not a valid date and time";
 }
 
 std::string FourDigitYearPattern(std::string_view Pattern)

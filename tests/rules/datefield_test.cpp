@@ -38,25 +38,6 @@ const TDateFieldFormat Hungarian = DateFieldFormat("yyyy. MM. dd.", EnglishMonth
 const TDateFieldFormat Korean = DateFieldFormat("yyyy. M. d.", EnglishMonths);
 const TDateFieldFormat Bulgarian = DateFieldFormat("d.MM.yyyy '\xD0\xB3'.", EnglishMonths);
 
-std::string Utf8(std::u32string_view Text)
-{
-    std::string Result;
-    for (const char32_t C : Text)
-        AppendUtf8(Result, C);
-    return Result;
-}
-
-std::u32string CodePoints(std::string_view Text)
-{
-    std::u32string Result;
-    for (std::size_t Pos = 0; Pos < Text.size();) {
-        const TCodePoint C = DecodeUtf8At(Text, Pos);
-        Result += C.Value;
-        Pos += C.Length == 0 ? 1 : C.Length;
-    }
-    return Result;
-}
-
 std::string Show(TCalendarDate Date)
 {
     char Text[32];
@@ -70,7 +51,7 @@ std::string Show(TCalendarDate Date)
 bool Type(TDateField& Field, std::string_view Keys)
 {
     bool AllTaken = true;
-    for (const char32_t Key : CodePoints(Keys)) {
+    for (const char32_t Key : DecodeUtf8(Keys)) {
         switch (Key) {
         case '<': Field.Left(); break;
         case '>': Field.Right(); break;
@@ -89,7 +70,7 @@ bool Type(TDateField& Field, std::string_view Keys)
 // The text shown with the selected part in brackets: "16.[01].1982".
 std::string Shown(const TDateField& Field)
 {
-    const std::string Text = Utf8(Field.Text());
+    const std::string Text = EncodeUtf8(Field.Text());
     const auto Start = static_cast<std::size_t>(Field.SelectionStart());
     const auto Length = static_cast<std::size_t>(Field.SelectionLength());
     return Text.substr(0, Start) + "[" + Text.substr(Start, Length) + "]" + Text.substr(Start + Length);
@@ -107,7 +88,7 @@ std::string Written(const TDateFieldFormat& Format, TCalendarDate Date)
     if (&Format == &American)
         return std::to_string(Date.Month) + "/" + std::to_string(Date.Day) + "/" + Pad(Date.Year, 4);
     if (&Format == &CLocale)
-        return Pad(Date.Day, 2) + " " + Utf8(EnglishMonths[Date.Month - 1]) + " " + Pad(Date.Year, 4);
+        return Pad(Date.Day, 2) + " " + EncodeUtf8(EnglishMonths[Date.Month - 1]) + " " + Pad(Date.Year, 4);
     if (&Format == &YearFirst)
         return Pad(Date.Year, 4) + "-" + Pad(Date.Month, 2) + "-" + Pad(Date.Day, 2);
     if (&Format == &Hungarian)
@@ -165,7 +146,7 @@ TEST(DateField, EveryDateTypedInFullIsKeptWhateverTheFieldHeld)
                     TDateField Field(*F.Format, Held, ThisYear);
                     // Every key is the field's, the pattern's text after the date too.
                     const bool AllTaken = Type(Field, Keys);
-                    const std::string WhileTyped = Utf8(Field.Text());
+                    const std::string WhileTyped = EncodeUtf8(Field.Text());
                     const TCalendarDate Committed = Field.Commit();
                     if (AllTaken && Committed == Date && WhileTyped == Written(*F.Format, Date))
                         continue;
@@ -237,7 +218,7 @@ TEST(DateField, AnyCommonSeparatorEndsAPartInEveryPattern)
             TDateField Field(*F.Format, {1982, 1, 16}, ThisYear);
             EXPECT_TRUE(Type(Field, Keys)) << F.Name << " \"" << Keys << '"';
             EXPECT_EQ(Show(Field.Commit()), "2003-02-01") << F.Name << " \"" << Keys << '"';
-            EXPECT_EQ(Utf8(Field.Text()), Written(*F.Format, {2003, 2, 1})) << F.Name << " \"" << Keys << '"';
+            EXPECT_EQ(EncodeUtf8(Field.Text()), Written(*F.Format, {2003, 2, 1})) << F.Name << " \"" << Keys << '"';
         }
     }
 }
@@ -283,7 +264,7 @@ TEST(DateField, ThePatternsOwnTextIsTakenAndWhatWasTypedKept)
         TDateField Field(*C.Format, {1982, 1, 16}, ThisYear);
         EXPECT_EQ(Type(Field, C.Keys), C.AllTaken) << C.Format->Pattern() << " \"" << C.Keys << '"';
         EXPECT_EQ(Shown(Field), C.Shown) << C.Format->Pattern() << " \"" << C.Keys << '"';
-        EXPECT_EQ(Utf8(Field.Typed()), C.Typed) << C.Format->Pattern() << " \"" << C.Keys << '"';
+        EXPECT_EQ(EncodeUtf8(Field.Typed()), C.Typed) << C.Format->Pattern() << " \"" << C.Keys << '"';
         EXPECT_EQ(Show(Field.Commit()), C.Committed) << C.Format->Pattern() << " \"" << C.Keys << '"';
         EXPECT_TRUE(Field.Typed().empty()) << "a commit holds the date: nothing typed is left";
     }
@@ -424,7 +405,7 @@ TEST(DateField, CommitSettlesAnImpossibleDateInOneVisibleWay)
         const std::string Committed = Show(Field.Commit());
         EXPECT_EQ(Committed, C.Committed) << Show(C.Held) << " \"" << C.Keys << '"';
         // The field then shows the date it holds, nothing typed left over.
-        EXPECT_EQ(Utf8(Field.Text()), Written(*C.Format, Field.Held()));
+        EXPECT_EQ(EncodeUtf8(Field.Text()), Written(*C.Format, Field.Held()));
         EXPECT_FALSE(Field.IsEditing());
     }
 }
@@ -530,7 +511,7 @@ TEST(DateField, AnyKeysLeaveAPartSelectedAndCommitADateOfTheRange)
         const TCalendarDate Date = Field.Commit();
         ASSERT_TRUE(IsValidDate(Date.Year, Date.Month, Date.Day) && Date.Year >= 100)
             << F.Name << " \"" << Typed << "\" commits " << Show(Date);
-        ASSERT_EQ(Utf8(Field.Text()), Written(*F.Format, Date)) << F.Name << " \"" << Typed << '"';
+        ASSERT_EQ(EncodeUtf8(Field.Text()), Written(*F.Format, Date)) << F.Name << " \"" << Typed << '"';
     }
 }
 
@@ -557,7 +538,7 @@ TEST(DateFieldFormat, ReadsTheShortPatternsThatQtGives)
     };
     for (const TCase& C : Cases) {
         const TDateFieldFormat Format = DateFieldFormat(C.Pattern, EnglishMonths);
-        EXPECT_EQ(Utf8(TDateField(Format, {1982, 1, 16}, ThisYear).Text()), C.Shown) << C.Pattern;
+        EXPECT_EQ(EncodeUtf8(TDateField(Format, {1982, 1, 16}, ThisYear).Text()), C.Shown) << C.Pattern;
         EXPECT_EQ(Format.Pattern(), C.Rebuilt) << C.Pattern;
     }
     EXPECT_TRUE(Russian.IsSeparator(U'.'));
