@@ -63,5 +63,5 @@ void TForm1::Button1Click(TObject*)
 
 void TForm1::Button2Click(TObject*)
 {
-    Close();
+    close();
 }

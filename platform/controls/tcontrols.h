@@ -12,9 +12,6 @@
 #include <cstdint>
 #include <string_view>
 
-// A description's text, UTF-8, as Qt's string.
-QString FromUtf8(std::string_view Text);
-
 // A label that resizes itself to its text as one line, keeping its top-left
 // corner. Text is always plain: it is never read as markup.
 class TLabel : public QLabel {

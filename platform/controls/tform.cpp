@@ -54,32 +54,25 @@ QObject* CreateControl(const TControlDescription& Row, TClientArea* Parent)
     throw std::logic_error("unknown control class");
 }
 
-// The description's places and sizes are for its font's text height; the
-// window scales them to the text height of the font it really draws.
-class TScale {
-public:
-    TScale(int DrawnTextHeight, int DescribedTextHeight)
-        : FDrawn(DrawnTextHeight)
-        , FDescribed(DescribedTextHeight)
-    {
-    }
-
-    int operator()(int Value) const { return FDrawn == FDescribed ? Value : MulDiv(Value, FDrawn, FDescribed); }
-
-private:
-    int FDrawn;
-    int FDescribed;
-};
-
-// A control's place: its edges scaled, so that neighbours stay neighbours. A
-// picker's height follows its font instead, as its frame and text need it.
-QRect ScaledBounds(const TControlDescription& Row, const TScale& Scale, const QFont& Font)
+// A control's place: the description's places and sizes are for its font's
+// text height, and the window scales its edges to the text height of the font
+// it really draws, so that neighbours stay neighbours. A picker's height
+// follows its font instead, as its frame and text need it.
+QRect ScaledBounds(const TControlDescription& Row, int DescribedTextHeight, const QFont& Font)
 {
+    const int DrawnTextHeight = QFontMetrics(Font).height();
+    const auto Scale = [&](int Value) { return MulDiv(Value, DrawnTextHeight, DescribedTextHeight); };
     const int Left = Scale(Row.Left);
     const int Top = Scale(Row.Top);
     const int Height = Row.Class == ccDateTimePicker ? TDateTimePicker::HeightForFont(Font)
                                                      : Scale(Row.Top + Row.Height) - Top;
     return {Left, Top, Scale(Row.Left + Row.Width) - Left, Height};
+}
+
+QFont ScaledFont(const TFormDescription& Description, int ScreenPixelsPerInch, qreal DevicePixelRatio)
+{
+    const int FontHeight = ScaledFontHeight(Description.FontHeight, Description.PixelsPerInch, ScreenPixelsPerInch);
+    return WindowFont(QString::fromUtf8(Description.FontName), FontHeight, DevicePixelRatio);
 }
 
 }
@@ -92,7 +85,6 @@ int TForm::CurrentPixelsPerInch()
 TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Events,
              int ScreenPixelsPerInch)
     : FClient(new TClientArea())
-    , FFirstActivation(std::make_unique<TFirstActivation>(this, [this] { CallHandler(FOnActivate, this); }))
     , FEvents(std::move(Events))
 {
     const QRect Outer = OnItsScreen(QRect(Description.Left, Description.Top, Description.Width, Description.Height));
@@ -110,20 +102,20 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
     // a denser screen (a Wayland output at scale 2) has it drawn in another
     // face, the window is its 1:1 self drawn larger, as every other window is.
     const QFont Measured = ScaledFont(Description, ScreenPixelsPerInch, 1);
-    const TScale Scale(QFontMetrics(Measured).height(), Description.TextHeight);
     auto* const Client = static_cast<TClientArea*>(FClient);
     for (const TControlDescription& Row : Description.Controls) {
         QObject* Control = CreateControl(Row, Client);
-        Control->setObjectName(FromUtf8(Row.Name));
+        Control->setObjectName(QString::fromUtf8(Row.Name));
         auto* Image = dynamic_cast<TImage*>(Control);
         const TComponent& Component = FComponents.emplace_back(
             TComponent{Row.Name, Control, Image, Image ? nullptr : qobject_cast<QWidget*>(Control)});
-        PlaceControl(Component, ScaledBounds(Row, Scale, Measured), Row.Visible);
+        PlaceControl(Component, ScaledBounds(Row, Description.TextHeight, Measured), Row.Visible);
         ConfigureControl(Control, Row);
         if (Image)
             Client->AddImage(Image);
     }
-    FOnActivate = FindHandler(Description.OnActivate);
+    FFirstActivation = std::make_unique<TFirstActivation>(
+        this, [this, OnActivate = FindHandler(Description.OnActivate)] { CallHandler(OnActivate, this); });
     setWidget(FClient);
     setWidgetResizable(true);
     // In the window, so that its first control is the focus from the start.
@@ -133,23 +125,15 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
 
 void TForm::ConfigureWindow(const TFormDescription& Description)
 {
-    setObjectName(FromUtf8(Description.Name));
+    setObjectName(QString::fromUtf8(Description.Name));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(FromUtf8(Description.Caption));
+    setWindowTitle(QString::fromUtf8(Description.Caption));
     if (Application)
         setWindowIconText(QString::fromStdString(Application->Title()));
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     viewport()->setFocusPolicy(Qt::NoFocus);
-}
-
-QFont TForm::ScaledFont(const TFormDescription& Description, int ScreenPixelsPerInch, qreal DevicePixelRatio)
-{
-    const int FontHeight = ScreenPixelsPerInch == Description.PixelsPerInch
-        ? Description.FontHeight
-        : ScaledFontHeight(Description.FontHeight, Description.PixelsPerInch, ScreenPixelsPerInch);
-    return WindowFont(FromUtf8(Description.FontName), FontHeight, DevicePixelRatio);
 }
 
 void TForm::ConfigureClientArea(const QFont& Font)
@@ -227,11 +211,7 @@ void TForm::SetTabOrder(std::span<const TControlDescription> Controls)
         TabStops.front().second->setFocus();
 }
 
-TForm::~TForm()
-{
-    if (Application)
-        Application->UnregisterForm(this);
-}
+TForm::~TForm() = default;
 
 TNotifyEvent TForm::FindHandler(std::string_view Name) const
 {
@@ -256,11 +236,6 @@ void TForm::SetControlVisible(std::string_view Name, bool Visible)
     if (Found == FComponents.end())
         throw std::logic_error("no control " + std::string(Name));
     Found->SetVisible(Visible);
-}
-
-void TForm::Close()
-{
-    close();
 }
 
 bool TForm::event(QEvent* Event)

@@ -75,9 +75,6 @@ public:
     // factors asked of Qt included.
     static int CurrentPixelsPerInch();
 
-    // Closes the window; the main window's closing ends the program.
-    void Close();
-
     // A control by its name: a widget, or an image that the client area paints.
     QObject* FindComponent(std::string_view Name) const;
     // Shows or hides the control of that name, whichever its kind.
@@ -102,7 +99,6 @@ protected:
 
 private:
     void ConfigureWindow(const TFormDescription& Description);
-    static QFont ScaledFont(const TFormDescription& Description, int ScreenPixelsPerInch, qreal DevicePixelRatio);
     void ConfigureClientArea(const QFont& Font);
     struct TComponent;
     void PlaceControl(const TComponent& Component, const QRect& Bounds, bool Visible);
@@ -127,5 +123,4 @@ private:
     };
     std::vector<TComponent> FComponents;
     std::vector<TEventBinding> FEvents;
-    TNotifyEvent FOnActivate;
 };
