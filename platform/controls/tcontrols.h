@@ -19,8 +19,6 @@ public:
     explicit TLabel(QWidget* Parent);
 
     void SetCaption(std::string_view Caption);
-    // The control this label names, for screen readers.
-    void SetFocusControl(QWidget* Control) { setBuddy(Control); }
 
 protected:
     void changeEvent(QEvent* Event) override;

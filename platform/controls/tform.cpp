@@ -24,26 +24,21 @@
 
 namespace {
 
-// The client area: the window's background, and the images drawn on it.
+// The client area: the window's background, and the images drawn on it, its
+// children as the other controls are. The painter keeps to the region Qt repaints.
 class TClientArea : public QWidget {
-public:
-    void AddImage(const TImage* Image) { FImages.push_back(Image); }
-
 protected:
-    void paintEvent(QPaintEvent* Event) override
+    void paintEvent(QPaintEvent*) override
     {
         QPainter Painter(this);
-        for (const TImage* Image : FImages) {
-            if (Event->region().intersects(Image->geometry()))
+        for (const QObject* Child : children()) {
+            if (auto* Image = dynamic_cast<const TImage*>(Child))
                 Image->Paint(Painter);
         }
     }
-
-private:
-    std::vector<const TImage*> FImages;
 };
 
-QObject* CreateControl(const TControlDescription& Row, TClientArea* Parent)
+QObject* CreateControl(const TControlDescription& Row, QWidget* Parent)
 {
     switch (Row.Class) {
     case ccLabel: return new TLabel(Parent);
@@ -102,17 +97,14 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
     // a denser screen (a Wayland output at scale 2) has it drawn in another
     // face, the window is its 1:1 self drawn larger, as every other window is.
     const QFont Measured = ScaledFont(Description, ScreenPixelsPerInch, 1);
-    auto* const Client = static_cast<TClientArea*>(FClient);
     for (const TControlDescription& Row : Description.Controls) {
-        QObject* Control = CreateControl(Row, Client);
+        QObject* Control = CreateControl(Row, FClient);
         Control->setObjectName(QString::fromUtf8(Row.Name));
         auto* Image = dynamic_cast<TImage*>(Control);
         const TComponent& Component = FComponents.emplace_back(
             TComponent{Row.Name, Control, Image, Image ? nullptr : qobject_cast<QWidget*>(Control)});
         PlaceControl(Component, ScaledBounds(Row, Description.TextHeight, Measured), Row.Visible);
         ConfigureControl(Control, Row);
-        if (Image)
-            Client->AddImage(Image);
     }
     FFirstActivation = std::make_unique<TFirstActivation>(
         this, [this, OnActivate = FindHandler(Description.OnActivate)] { CallHandler(OnActivate, this); });
@@ -144,7 +136,6 @@ void TForm::ConfigureClientArea(const QFont& Font)
     Palette.setColor(QPalette::Window, Palette.color(QPalette::Button));
     FClient->setPalette(Palette);
     FClient->setAutoFillBackground(true);
-    FClient->setFocusPolicy(Qt::NoFocus);
     FClient->installEventFilter(this);
 }
 
@@ -158,11 +149,6 @@ void TForm::PlaceControl(const TComponent& Component, const QRect& Bounds, bool 
         Component.Widget->installEventFilter(this);
     }
     Component.SetVisible(Visible);
-}
-
-bool TForm::TComponent::IsVisible() const
-{
-    return Image ? Image->isVisible() : Widget->isVisibleTo(Widget->parentWidget());
 }
 
 void TForm::TComponent::SetVisible(bool Visible) const
@@ -203,8 +189,7 @@ void TForm::SetTabOrder(std::span<const TControlDescription> Controls)
         else
             Widget->setFocusPolicy(Qt::NoFocus);
     }
-    std::sort(TabStops.begin(), TabStops.end(),
-              [](const auto& A, const auto& B) { return A.first < B.first; });
+    std::ranges::sort(TabStops);
     for (std::size_t I = 1; I < TabStops.size(); ++I)
         setTabOrder(TabStops[I - 1].second, TabStops[I].second);
     if (!TabStops.empty())
@@ -217,11 +202,10 @@ TNotifyEvent TForm::FindHandler(std::string_view Name) const
 {
     if (Name.empty())
         return {};
-    for (const TEventBinding& Binding : FEvents) {
-        if (Binding.Name == Name)
-            return Binding.Handler;
-    }
-    throw std::logic_error("no handler " + std::string(Name));
+    const auto Found = std::ranges::find(FEvents, Name, &TEventBinding::Name);
+    if (Found == FEvents.end())
+        throw std::logic_error("no handler " + std::string(Name));
+    return Found->Handler;
 }
 
 QObject* TForm::FindComponent(std::string_view Name) const
@@ -262,9 +246,8 @@ bool TForm::event(QEvent* Event)
     return QScrollArea::event(Event);
 }
 
-void TForm::closeEvent(QCloseEvent* Event)
+void TForm::closeEvent(QCloseEvent*)
 {
-    Event->accept();
     if (Application && Application->MainForm() == this)
         Application->Terminate();
 }
@@ -299,12 +282,11 @@ bool TForm::eventFilter(QObject* Watched, QEvent* Event)
 
 void TForm::UpdateExtent()
 {
-    QSize Extent(0, 0);
+    // Qt knows the extent of the widgets shown; the images are the form's own.
+    QRect Extent = FClient->childrenRect();
     for (const TComponent& Component : FComponents) {
-        if (Component.IsVisible()) {
-            const QRect Area = Component.Image ? Component.Image->geometry() : Component.Widget->geometry();
-            Extent = Extent.expandedTo(QSize(Area.right() + 1, Area.bottom() + 1));
-        }
+        if (Component.Image && Component.Image->isVisible())
+            Extent |= Component.Image->geometry();
     }
-    FClient->setMinimumSize(Extent);
+    FClient->setMinimumSize(Extent.right() + 1, Extent.bottom() + 1);
 }

@@ -117,8 +117,6 @@ private:
         QObject* Object;
         TImage* Image;
         QWidget* Widget;
-        // Whether it is set visible, shown window or not.
-        bool IsVisible() const;
         void SetVisible(bool Visible) const;
     };
     std::vector<TComponent> FComponents;
