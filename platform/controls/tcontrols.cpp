@@ -74,7 +74,6 @@ TButton::TButton(QWidget* Parent)
     : QPushButton(Parent)
 {
     setAutoDefault(true);
-    setDefault(false);
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QPushButton::clicked, this, [this] {
         // A press that did not come with the focus (a screen reader's action)

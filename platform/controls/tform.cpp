@@ -7,7 +7,6 @@
 #include "framewatch.h"
 #include "onscreen.h"
 #include "qtscaling.h"
-#include "regional.h"
 #include "scaling.h"
 #include "tcontrols.h"
 #include "tdatetimepicker.h"

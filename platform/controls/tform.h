@@ -100,16 +100,6 @@ protected:
 private:
     void ConfigureWindow(const TFormDescription& Description);
     void ConfigureClientArea(const QFont& Font);
-    struct TComponent;
-    void PlaceControl(const TComponent& Component, const QRect& Bounds, bool Visible);
-    void ConfigureControl(QObject* Control, const TControlDescription& Row) const;
-    void SetTabOrder(std::span<const TControlDescription> Controls);
-    TNotifyEvent FindHandler(std::string_view Name) const;
-    void UpdateExtent();
-
-    QWidget* FClient;
-    std::unique_ptr<TFrameWatch> FFrameWatch;
-    std::unique_ptr<TFirstActivation> FFirstActivation;
     // Each control as built, of one of two kinds: an image, which the client
     // area paints, or a widget of its own.
     struct TComponent {
@@ -119,6 +109,15 @@ private:
         QWidget* Widget;
         void SetVisible(bool Visible) const;
     };
+    void PlaceControl(const TComponent& Component, const QRect& Bounds, bool Visible);
+    void ConfigureControl(QObject* Control, const TControlDescription& Row) const;
+    void SetTabOrder(std::span<const TControlDescription> Controls);
+    TNotifyEvent FindHandler(std::string_view Name) const;
+    void UpdateExtent();
+
+    QWidget* FClient;
+    std::unique_ptr<TFrameWatch> FFrameWatch;
+    std::unique_ptr<TFirstActivation> FFirstActivation;
     std::vector<TComponent> FComponents;
     std::vector<TEventBinding> FEvents;
 };
