@@ -130,11 +130,10 @@ void TForm::ConfigureWindow(const TFormDescription& Description)
 void TForm::ConfigureClientArea(const QFont& Font)
 {
     FClient->setFont(Font);
-    // The client area has the button-face colour; labels are opaque in it.
+    // The client area, which QScrollArea fills, has the button-face colour; labels are opaque in it.
     QPalette Palette = FClient->palette();
     Palette.setColor(QPalette::Window, Palette.color(QPalette::Button));
     FClient->setPalette(Palette);
-    FClient->setAutoFillBackground(true);
     FClient->installEventFilter(this);
 }
 
