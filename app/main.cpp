@@ -25,13 +25,6 @@
 
 namespace {
 
-// On X the window class ties the window to its desktop entry; on Wayland the
-// desktop file name becomes the app_id that ties it to its entry, name and icon.
-void TieToDesktopEntry()
-{
-    QGuiApplication::setDesktopFileName(QStringLiteral(BIO_APP_ID));
-}
-
 // The calculation rounds as it was designed to, and writes its percentages
 // with the decimal symbol of the user's number format, read again whenever
 // the regional settings change.
@@ -69,7 +62,9 @@ int main(int, char** Argv)
     std::signal(SIGPIPE, SIG_IGN);
     WatchQtMessages();
     PrepareEnvironment();
-    TieToDesktopEntry();
+    // On X the window class ties the window to its desktop entry; on Wayland the
+    // desktop file name becomes the app_id that ties it to its entry, name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(BIO_APP_ID));
     TApplication App(Argv[0]);
     DisplayOpened();
     GiveBackTheTemporaryDirectory();

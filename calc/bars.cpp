@@ -4,10 +4,6 @@
 
 #include "rounding.h"
 
-static_assert(BarRows[cyPhysical].Cycle == cyPhysical && BarRows[cyEmotional].Cycle == cyEmotional
-                  && BarRows[cyIntellectual].Cycle == cyIntellectual,
-              "BarRows is indexed by TCycle");
-
 std::int32_t PercentToLevel(double Percent) noexcept
 {
     return static_cast<std::int32_t>(RoundHalfEven(Percent));

@@ -52,12 +52,12 @@ inline constexpr std::array<TBarRow, 3> BarRows = {{
      "Label8"},
 }};
 
-// A cycle's bar row stands in two tables; the row that CycleInfo numbers from
-// the top must be the one that BarRows gives that cycle.
+// A cycle's bar row stands in two tables: BarRows is indexed by TCycle, and
+// the row that CycleInfo numbers from the top must be that same one.
 constexpr bool BarRowsMatchCycleInfo()
 {
     for (std::size_t Cycle = 0; Cycle < CycleInfo.size(); ++Cycle) {
-        if (BarRows[static_cast<std::size_t>(CycleInfo[Cycle].BarRow - 1)].Cycle != static_cast<TCycle>(Cycle))
+        if (BarRows[Cycle].Cycle != static_cast<TCycle>(Cycle) || CycleInfo[Cycle].BarRow != static_cast<int>(Cycle) + 1)
             return false;
     }
     return true;

@@ -15,12 +15,7 @@
 namespace {
 
 // One character in UTF-8.
-struct TUtf8Character {
-    std::array<char, 4> Bytes;
-    std::size_t Size;
-};
-
-TUtf8Character CurrentSeparator{{'.'}, 1};
+std::string CurrentSeparator = ".";
 
 constexpr std::size_t FieldWidth = 10;   // characters, not bytes
 constexpr int SignificantDigits = 18;
@@ -91,32 +86,6 @@ TTenths RoundToTenths(const TSignificantDigits& Number) noexcept
     return Tenths;
 }
 
-struct TNumberText {
-    std::array<char, MaxExponent + 8> Bytes;   // sign, whole digits, separator, tenth
-    std::size_t Size;
-    std::size_t Characters;
-};
-
-// Percent with one decimal: its 18 significant digits reduced to tenths, a
-// half going away from zero; a sign only when the result is not zero.
-TNumberText WriteNumber(double Percent) noexcept
-{
-    const TSignificantDigits Number = SignificantDigitsOf(Percent);
-    const TTenths Tenths = RoundToTenths(Number);
-    const char* const TenthDigit = Tenths.Digits.data() + Tenths.Size - 1;
-
-    TNumberText Text;
-    char* Out = Text.Bytes.data();
-    if (Number.Negative && !Tenths.IsZero())
-        *Out++ = '-';
-    Out = std::copy(Tenths.Digits.data() + Tenths.First, TenthDigit, Out);
-    Text.Characters = static_cast<std::size_t>(Out - Text.Bytes.data()) + 2;
-    Out = std::copy_n(CurrentSeparator.Bytes.data(), CurrentSeparator.Size, Out);
-    *Out++ = *TenthDigit;
-    Text.Size = static_cast<std::size_t>(Out - Text.Bytes.data());
-    return Text;
-}
-
 }
 
 std::int32_t CyclePhase(std::int64_t DayCount, TCycle Cycle) noexcept
@@ -134,14 +103,19 @@ double CyclePercent(TCycle Cycle, std::int32_t Phase) noexcept
 
 std::string FormatPercent(TCycle Cycle, double Percent)
 {
-    const TNumberText Number = WriteNumber(Percent);
-    const std::size_t Padding = Number.Characters < FieldWidth ? FieldWidth - Number.Characters : 0;
-    const std::string_view Prefix = CycleInfo[Cycle].TextPrefix;
+    // Its 18 significant digits reduced to tenths; a sign only when the result is not zero.
+    const TSignificantDigits Number = SignificantDigitsOf(Percent);
+    const TTenths Tenths = RoundToTenths(Number);
+    const std::string_view Whole(Tenths.Digits.data() + Tenths.First, Tenths.Size - 1 - Tenths.First);
+    const std::string_view Sign = Number.Negative && !Tenths.IsZero() ? "-" : "";
+    // The separator is one character, whatever its bytes.
+    const std::size_t Characters = Sign.size() + Whole.size() + 2;
 
-    std::string Text;
-    Text.reserve(Prefix.size() + Padding + Number.Size + 2);
-    Text.append(Prefix).append(Padding, ' ').append(Number.Bytes.data(), Number.Size).append(" %");
-    return Text;
+    std::string Text(CycleInfo[Cycle].TextPrefix);
+    Text.append(Characters < FieldWidth ? FieldWidth - Characters : 0, ' ');
+    Text.append(Sign).append(Whole).append(CurrentSeparator);
+    Text += Tenths.Digits[Tenths.Size - 1];
+    return Text.append(" %");
 }
 
 TBiorhythmResult CalculateBiorhythms(TDateTime Birth, TDateTime Target)
@@ -161,8 +135,6 @@ TBiorhythmResult CalculateBiorhythms(TDateTime Birth, TDateTime Target)
 
 void SetDecimalSeparator(std::string_view Separator) noexcept
 {
-    if (!IsOneUtf8Character(Separator))
-        Separator = ".";
-    std::copy(Separator.begin(), Separator.end(), CurrentSeparator.Bytes.begin());
-    CurrentSeparator.Size = Separator.size();
+    // Short enough to stay within the string's own bytes: assigning it allocates nothing.
+    CurrentSeparator = IsOneUtf8Character(Separator) ? Separator : ".";
 }

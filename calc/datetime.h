@@ -2,7 +2,6 @@
 // Date-time values as the window holds them (days since 30 December 1899) and
 // the calendar dates they stand for.
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 
@@ -26,24 +25,8 @@ constexpr TDateTime EarliestDateTime = -693593.0;  // 1 January 0001 00:00, the 
 // 31 December 9999 23:59:59.999, the latest moment and the largest value there is.
 constexpr TDateTime LatestDateTime = (2958465.0 * MsPerDay + (MsPerDay - 1)) / MsPerDay;
 
-namespace datetime_detail {
-
-// Days of the year before the first of each month, for common and leap years;
-// the date field still reads its month lengths from here.
-inline constexpr std::array<std::array<int, 13>, 2> DaysBeforeMonth = {{
-    {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365},
-    {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366},
-}};
-
-constexpr bool IsLeapYear(int Year) noexcept
-{
-    return std::chrono::year(Year).is_leap();
-}
-
 // 30 December 1899, day 0 of TDateTime.
 inline constexpr std::chrono::sys_days DayZero = std::chrono::year(1899) / 12 / 30;
-
-}
 
 // True when Year/Month/Day names a day of the years 1 to 9999; any values are accepted.
 constexpr bool IsValidDate(std::int64_t Year, int Month, int Day) noexcept
@@ -59,13 +42,13 @@ constexpr bool IsValidDate(std::int64_t Year, int Month, int Day) noexcept
 constexpr std::int64_t DayNumber(TCalendarDate Date) noexcept
 {
     const std::chrono::sys_days Day = std::chrono::year(Date.Year) / Date.Month / Date.Day;
-    return (Day - datetime_detail::DayZero).count();
+    return (Day - DayZero).count();
 }
 
 // The date of a day number in [FirstDayNumber, LastDayNumber]; inverse of DayNumber.
 constexpr TCalendarDate DateFromDayNumber(std::int64_t Day) noexcept
 {
-    const std::chrono::year_month_day Date{datetime_detail::DayZero + std::chrono::days(Day)};
+    const std::chrono::year_month_day Date{DayZero + std::chrono::days(Day)};
     return {static_cast<int>(Date.year()), static_cast<int>(static_cast<unsigned>(Date.month())),
             static_cast<int>(static_cast<unsigned>(Date.day()))};
 }

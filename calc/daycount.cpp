@@ -5,9 +5,7 @@
 #include "extended.h"
 #include "rounding.h"
 
-#include <charconv>
 #include <cmath>
-#include <string_view>
 
 namespace {
 
@@ -35,11 +33,5 @@ std::int64_t CountDays(TDateTime Birth, TDateTime Target) noexcept
 
 std::string FormatDayCount(std::int64_t DayCount)
 {
-    static constexpr std::string_view Prefix = "Количество дней между датами ";
-    char Digits[20];
-    const auto End = std::to_chars(Digits, Digits + sizeof Digits, DayCount).ptr;
-    std::string Text;
-    Text.reserve(Prefix.size() + static_cast<std::size_t>(End - Digits));
-    Text.append(Prefix).append(Digits, End);
-    return Text;
+    return "Количество дней между датами " + std::to_string(DayCount);
 }

@@ -2,8 +2,6 @@
 
 #include "extended.h"
 
-#include <array>
-
 namespace {
 
 using extended_detail::TWide;
@@ -14,18 +12,6 @@ constexpr int FractionBits = 118;
 // Pi and pi / 2 in fixed point, to the nearest step.
 constexpr TWide Pi = {0xC90FDAA22168C2, 0x34C4C6628B80DC1D};
 constexpr TWide HalfPi = {Pi.High >> 1, (Pi.Low >> 1) | (Pi.High << 63)};
-
-using TLimbs = std::array<std::uint64_t, 4>;   // 32 bits each, lowest first
-
-constexpr TLimbs LimbsOf(TWide Value) noexcept
-{
-    return {Value.Low & 0xFFFFFFFFu, Value.Low >> 32, Value.High & 0xFFFFFFFFu, Value.High >> 32};
-}
-
-constexpr TWide WideOf(const TLimbs& Limbs) noexcept
-{
-    return {(Limbs[3] << 32) | Limbs[2], (Limbs[1] << 32) | Limbs[0]};
-}
 
 constexpr TWide Add(TWide A, TWide B) noexcept
 {
@@ -64,19 +50,6 @@ constexpr TWide MultiplyFixed(TWide A, TWide B) noexcept
     return {(Top.High << 10) | (Top.Low >> 54), (Top.Low << 10) | (Middle.Low >> 54)};
 }
 
-// A / Divisor, cut toward zero.
-constexpr TWide DivideFixed(TWide A, std::uint32_t Divisor) noexcept
-{
-    TLimbs Limbs = LimbsOf(A);
-    std::uint64_t Remainder = 0;
-    for (std::size_t I = 4; I-- > 0;) {
-        const std::uint64_t Current = (Remainder << 32) | Limbs[I];
-        Limbs[I] = Current / Divisor;
-        Remainder = Current % Divisor;
-    }
-    return WideOf(Limbs);
-}
-
 }
 
 TExtended Sine(TExtended X) noexcept
@@ -104,8 +77,9 @@ TExtended Sine(TExtended X) noexcept
     TWide Term = Angle;
     TWide Positive = Angle;
     TWide Subtracted = {0, 0};
+    std::uint64_t Remainder = 0;   // what a division cuts: one of the steps above
     for (std::uint32_t N = 1;; ++N) {
-        Term = MultiplyFixed(DivideFixed(Term, 2 * N * (2 * N + 1)), Square);
+        Term = MultiplyFixed(extended_detail::DivideWide(Term, 2 * N * (2 * N + 1), Remainder), Square);
         if (Term.High == 0 && Term.Low == 0)
             break;
         if (N % 2 == 1)

@@ -80,6 +80,20 @@ constexpr TExtended Round(bool Negative, std::int32_t Exponent, TWide Value, boo
     return {Negative, Exponent, Kept};
 }
 
+// Value / Divisor cut toward zero, 32 bits at a time; Remainder is what is left.
+constexpr TWide DivideWide(TWide Value, std::uint32_t Divisor, std::uint64_t& Remainder) noexcept
+{
+    const std::uint64_t Parts[4] = {Value.High >> 32, Value.High & 0xFFFFFFFFu, Value.Low >> 32, Value.Low & 0xFFFFFFFFu};
+    std::uint64_t Quotient[4] = {};
+    Remainder = 0;
+    for (int I = 0; I < 4; ++I) {
+        const std::uint64_t Current = (Remainder << 32) | Parts[I];
+        Quotient[I] = Current / Divisor;
+        Remainder = Current % Divisor;
+    }
+    return {(Quotient[0] << 32) | Quotient[1], (Quotient[2] << 32) | Quotient[3]};
+}
+
 // Value shifted right by Count bits; Inexact gains what falls off.
 constexpr TWide ShiftRight(TWide Value, int Count, bool& Inexact) noexcept
 {
@@ -158,18 +172,10 @@ constexpr TExtended Multiply(TExtended A, TExtended B, int Digits = ExtendedDigi
 // A / Divisor rounded to Digits bits; Divisor from 1 to 2^32 - 1.
 constexpr TExtended Divide(TExtended A, std::uint32_t Divisor, int Digits = ExtendedDigits) noexcept
 {
-    // A's significand times 2^64, divided 32 bits at a time.
-    const std::uint64_t Parts[4] = {A.Significand >> 32, A.Significand & 0xFFFFFFFFu, 0, 0};
-    std::uint64_t Quotient[4] = {};
+    // A's significand times 2^64.
     std::uint64_t Remainder = 0;
-    for (int I = 0; I < 4; ++I) {
-        const std::uint64_t Current = (Remainder << 32) | Parts[I];
-        Quotient[I] = Current / Divisor;
-        Remainder = Current % Divisor;
-    }
-    return extended_detail::Round(A.Negative, A.Exponent - 64,
-                                  {(Quotient[0] << 32) | Quotient[1], (Quotient[2] << 32) | Quotient[3]},
-                                  Remainder != 0, Digits);
+    const extended_detail::TWide Quotient = extended_detail::DivideWide({A.Significand, 0}, Divisor, Remainder);
+    return extended_detail::Round(A.Negative, A.Exponent - 64, Quotient, Remainder != 0, Digits);
 }
 
 // A - B rounded to a 64-bit significand; an exact zero is +0.

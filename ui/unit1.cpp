@@ -21,8 +21,8 @@ TForm1::TForm1(TApplication* Owner)
     if (Owner)
         Owner->RegisterForm(this);
     // A screen reader names each date field by the caption above it.
-    Label2->SetFocusControl(DateTimePicker1);
-    Label9->SetFocusControl(DateTimePicker2);
+    Label2->setBuddy(DateTimePicker1);
+    Label9->setBuddy(DateTimePicker2);
     // A screen reader reads the controls in creation order, in which the
     // emotional text (Label3) comes before the physical one above it.
     Label4->stackUnder(Label3);
@@ -63,5 +63,5 @@ void TForm1::Button1Click(TObject*)
 
 void TForm1::Button2Click(TObject*)
 {
-    Close();
+    close();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The description of the main window: its settings and its controls.
+// The description of the main window: its controls, then its settings.
 
 #include "tform.h"
 
@@ -85,4 +85,10 @@ inline constexpr std::array<TControlDescription, 73> Form1Controls{{
     {"Button2", ccButton, 344, 216, 75, 25, "Выход", true, 3, "Button2Click"},
 }};
 
-extern const TFormDescription Form1Description;
+inline constexpr TFormDescription Form1Description{
+    "Form1", "Расчитайте свои биоритмы",
+    209, 339, 440, 290,
+    "MS Sans Serif", -11, 96, 13,
+    "FormActivate",
+    Form1Controls,
+};

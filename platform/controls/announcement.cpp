@@ -27,8 +27,7 @@ void Announce(QWidget* Window, const QString& Text)
         return;
     auto* Announcer = Window->findChild<QWidget*>(AnnouncerName, Qt::FindDirectChildrenOnly);
     if (!Announcer) {
-        static const bool Installed = (QAccessible::installFactory(NotificationInterface), true);
-        static_cast<void>(Installed);
+        [[maybe_unused]] static const bool Installed = (QAccessible::installFactory(NotificationInterface), true);
         Announcer = new QWidget(Window);
         Announcer->setObjectName(AnnouncerName);
         Announcer->setGeometry(0, 0, 0, 0);

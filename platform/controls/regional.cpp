@@ -24,11 +24,6 @@ TFormatSettings LocaleFormatSettings()
                                       Locale.amText().toStdString(), Locale.pmText().toStdString());
 }
 
-std::string LocaleShortDatePattern()
-{
-    return FourDigitYearPattern(QLocale::system().dateFormat(QLocale::ShortFormat).toStdString());
-}
-
 TDateFieldFormat LocaleDateFieldFormat()
 {
     const QLocale Locale = QLocale::system();
@@ -38,7 +33,8 @@ TDateFieldFormat LocaleDateFieldFormat()
         MonthNames[Month - 1] = Locale.monthName(Month, QLocale::ShortFormat).toStdU32String();
         LongMonthNames[Month - 1] = Locale.monthName(Month, QLocale::LongFormat).toStdU32String();
     }
-    return DateFieldFormat(LocaleShortDatePattern(), MonthNames, LongMonthNames);
+    const std::string Pattern = FourDigitYearPattern(Locale.dateFormat(QLocale::ShortFormat).toStdString());
+    return DateFieldFormat(Pattern, MonthNames, LongMonthNames);
 }
 
 TDateTime Today()

@@ -15,11 +15,8 @@ std::string LocaleDecimalSeparator();
 // that typed dates are read with.
 TFormatSettings LocaleFormatSettings();
 
-// The locale's short date pattern (Qt notation) with a four-digit year.
-std::string LocaleShortDatePattern();
-
-// How a date field shows and edits its date: the short date pattern above
-// with the locale's abbreviated and full month names.
+// How a date field shows and edits its date: the locale's short date pattern
+// with a four-digit year and the locale's abbreviated and full month names.
 TDateFieldFormat LocaleDateFieldFormat();
 
 // Today's local date at 00:00.

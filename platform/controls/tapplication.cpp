@@ -9,7 +9,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPointer>
 #include <QScreen>
 
 #include <algorithm>
@@ -126,12 +125,6 @@ void TApplication::RegisterForm(QWidget* Form)
         FMainForm = Form;
 }
 
-void TApplication::UnregisterForm(QWidget* Form)
-{
-    if (FMainForm == Form)
-        FMainForm = nullptr;
-}
-
 int TApplication::Run()
 {
     if (FMainForm) {
@@ -164,36 +157,29 @@ void CallHandler(const TNotifyEvent& Handler, TObject* Sender)
 void TApplication::ShowException(std::string_view Message, QObject* Where)
 {
     auto* Widget = qobject_cast<QWidget*>(Where);
-    QWidget* Form = Widget ? Widget->window() : FMainForm;
+    QWidget* Form = Widget ? Widget->window() : FMainForm.data();
     // The window takes no input from here on, so that the press or the key
     // that raised the error acts no further. The box's own loop waits until
     // the event being delivered is done: no focus change, filter or handler
     // of Qt's is then on the stack while it runs, nor does anything the
     // handler let go of live only until the loop's first round.
     auto Lock = std::make_shared<const TInputLock>(Form);
-    QMetaObject::invokeMethod(
-        this,
-        [this, Text = QString::fromUtf8(ErrorBoxText(Message)), Owner = QPointer<QWidget>(Form), Lock] {
-            ShowErrorBox(Text, Owner);
-        },
-        Qt::QueuedConnection);
-}
-
-void TApplication::ShowErrorBox(const QString& Text, QWidget* Form)
-{
-    const QScreen* Screen = Form ? Form->screen() : primaryScreen();
-    // Well within the narrowest line the box gives its text, half the screen
-    // less its icon and margins.
-    const int Widest = std::min((Screen ? Screen->availableGeometry().width() : 640) / 4, 200);
-    QMessageBox Box(QMessageBox::Critical, QString::fromStdString(FTitle),
-                    DisplayedMessage(Text, QFontMetrics(font("QMessageBox")), Widest), QMessageBox::Ok, Form);
-    // The message may carry what the user typed: never read it as markup.
-    Box.setTextFormat(Qt::PlainText);
-    // A screen reader reads the message itself, not how it is laid out, and
-    // whole: its bus cuts a text at a NUL, which stands there as U+FFFD.
-    if (auto* Label = Box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-        Label->setAccessibleName(QString(Text).replace(QChar(0), QChar::ReplacementCharacter));
-    Box.exec();
+    const auto ShowBox = [this, Text = QString::fromUtf8(ErrorBoxText(Message)), Owner = QPointer<QWidget>(Form), Lock] {
+        const QScreen* Screen = Owner ? Owner->screen() : primaryScreen();
+        // Well within the narrowest line the box gives its text, half the screen
+        // less its icon and margins.
+        const int Widest = std::min((Screen ? Screen->availableGeometry().width() : 640) / 4, 200);
+        QMessageBox Box(QMessageBox::Critical, QString::fromStdString(FTitle),
+                        DisplayedMessage(Text, QFontMetrics(font("QMessageBox")), Widest), QMessageBox::Ok, Owner);
+        // The message may carry what the user typed: never read it as markup.
+        Box.setTextFormat(Qt::PlainText);
+        // A screen reader reads the message itself, not how it is laid out, and
+        // whole: its bus cuts a text at a NUL, which stands there as U+FFFD.
+        if (auto* Label = Box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            Label->setAccessibleName(QString(Text).replace(QChar(0), QChar::ReplacementCharacter));
+        Box.exec();
+    };
+    QMetaObject::invokeMethod(this, ShowBox, Qt::QueuedConnection);
 }
 
 void TApplication::SettingsChanged()

@@ -3,6 +3,8 @@
 // box for anything that escapes an event handler, and the end on closing.
 
 #include <QApplication>
+#include <QPointer>
+#include <QWidget>
 
 #include <functional>
 #include <string>
@@ -38,7 +40,6 @@ public:
     QWidget* MainForm() const { return FMainForm; }
     // The first form registered becomes the main window; closing it ends the program.
     void RegisterForm(QWidget* Form);
-    void UnregisterForm(QWidget* Form);
 
     // Shows the main window, runs the message loop until it is closed; always 0.
     int Run();
@@ -54,10 +55,8 @@ public:
     void SettingsChanged();
 
 private:
-    void ShowErrorBox(const QString& Text, QWidget* Form);
-
     std::string FTitle;
-    QWidget* FMainForm = nullptr;
+    QPointer<QWidget> FMainForm;
     TNotifyEvent FOnSettingsChanged;
 };
 

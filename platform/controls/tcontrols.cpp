@@ -9,28 +9,18 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-QString FromUtf8(std::string_view Text)
-{
-    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
-}
-
 TLabel::TLabel(QWidget* Parent)
     : QLabel(Parent)
 {
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setWordWrap(false);
     setAutoFillBackground(true);
-    setFocusPolicy(Qt::NoFocus);
-    setContentsMargins(0, 0, 0, 0);
-    setIndent(0);
-    setMargin(0);
     FitToText();
 }
 
 void TLabel::SetCaption(std::string_view Caption)
 {
-    setText(FromUtf8(Caption));
+    setText(QString::fromUtf8(Caption));
     FitToText();
 }
 
@@ -84,7 +74,6 @@ TButton::TButton(QWidget* Parent)
     : QPushButton(Parent)
 {
     setAutoDefault(true);
-    setDefault(false);
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QPushButton::clicked, this, [this] {
         // A press that did not come with the focus (a screen reader's action)
@@ -99,7 +88,7 @@ TButton::TButton(QWidget* Parent)
 
 void TButton::SetCaption(std::string_view Caption)
 {
-    setText(FromUtf8(Caption));
+    setText(QString::fromUtf8(Caption));
 }
 
 void TButton::focusInEvent(QFocusEvent* Event)

@@ -12,9 +12,6 @@
 #include <cstdint>
 #include <string_view>
 
-// A description's text, UTF-8, as Qt's string.
-QString FromUtf8(std::string_view Text);
-
 // A label that resizes itself to its text as one line, keeping its top-left
 // corner. Text is always plain: it is never read as markup.
 class TLabel : public QLabel {
@@ -22,8 +19,6 @@ public:
     explicit TLabel(QWidget* Parent);
 
     void SetCaption(std::string_view Caption);
-    // The control this label names, for screen readers.
-    void SetFocusControl(QWidget* Control) { setBuddy(Control); }
 
 protected:
     void changeEvent(QEvent* Event) override;

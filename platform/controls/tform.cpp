@@ -7,7 +7,6 @@
 #include "framewatch.h"
 #include "onscreen.h"
 #include "qtscaling.h"
-#include "regional.h"
 #include "scaling.h"
 #include "tcontrols.h"
 #include "tdatetimepicker.h"
@@ -24,26 +23,21 @@
 
 namespace {
 
-// The client area: the window's background, and the images drawn on it.
+// The client area: the window's background, and the images drawn on it, its
+// children as the other controls are. The painter keeps to the region Qt repaints.
 class TClientArea : public QWidget {
-public:
-    void AddImage(const TImage* Image) { FImages.push_back(Image); }
-
 protected:
-    void paintEvent(QPaintEvent* Event) override
+    void paintEvent(QPaintEvent*) override
     {
         QPainter Painter(this);
-        for (const TImage* Image : FImages) {
-            if (Event->region().intersects(Image->geometry()))
+        for (const QObject* Child : children()) {
+            if (auto* Image = dynamic_cast<const TImage*>(Child))
                 Image->Paint(Painter);
         }
     }
-
-private:
-    std::vector<const TImage*> FImages;
 };
 
-QObject* CreateControl(const TControlDescription& Row, TClientArea* Parent)
+QObject* CreateControl(const TControlDescription& Row, QWidget* Parent)
 {
     switch (Row.Class) {
     case ccLabel: return new TLabel(Parent);
@@ -54,32 +48,25 @@ QObject* CreateControl(const TControlDescription& Row, TClientArea* Parent)
     throw std::logic_error("unknown control class");
 }
 
-// The description's places and sizes are for its font's text height; the
-// window scales them to the text height of the font it really draws.
-class TScale {
-public:
-    TScale(int DrawnTextHeight, int DescribedTextHeight)
-        : FDrawn(DrawnTextHeight)
-        , FDescribed(DescribedTextHeight)
-    {
-    }
-
-    int operator()(int Value) const { return FDrawn == FDescribed ? Value : MulDiv(Value, FDrawn, FDescribed); }
-
-private:
-    int FDrawn;
-    int FDescribed;
-};
-
-// A control's place: its edges scaled, so that neighbours stay neighbours. A
-// picker's height follows its font instead, as its frame and text need it.
-QRect ScaledBounds(const TControlDescription& Row, const TScale& Scale, const QFont& Font)
+// A control's place: the description's places and sizes are for its font's
+// text height, and the window scales its edges to the text height of the font
+// it really draws, so that neighbours stay neighbours. A picker's height
+// follows its font instead, as its frame and text need it.
+QRect ScaledBounds(const TControlDescription& Row, int DescribedTextHeight, const QFont& Font)
 {
+    const int DrawnTextHeight = QFontMetrics(Font).height();
+    const auto Scale = [&](int Value) { return MulDiv(Value, DrawnTextHeight, DescribedTextHeight); };
     const int Left = Scale(Row.Left);
     const int Top = Scale(Row.Top);
     const int Height = Row.Class == ccDateTimePicker ? TDateTimePicker::HeightForFont(Font)
                                                      : Scale(Row.Top + Row.Height) - Top;
     return {Left, Top, Scale(Row.Left + Row.Width) - Left, Height};
+}
+
+QFont ScaledFont(const TFormDescription& Description, int ScreenPixelsPerInch, qreal DevicePixelRatio)
+{
+    const int FontHeight = ScaledFontHeight(Description.FontHeight, Description.PixelsPerInch, ScreenPixelsPerInch);
+    return WindowFont(QString::fromUtf8(Description.FontName), FontHeight, DevicePixelRatio);
 }
 
 }
@@ -92,7 +79,6 @@ int TForm::CurrentPixelsPerInch()
 TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Events,
              int ScreenPixelsPerInch)
     : FClient(new TClientArea())
-    , FFirstActivation(std::make_unique<TFirstActivation>(this, [this] { CallHandler(FOnActivate, this); }))
     , FEvents(std::move(Events))
 {
     const QRect Outer = OnItsScreen(QRect(Description.Left, Description.Top, Description.Width, Description.Height));
@@ -110,20 +96,17 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
     // a denser screen (a Wayland output at scale 2) has it drawn in another
     // face, the window is its 1:1 self drawn larger, as every other window is.
     const QFont Measured = ScaledFont(Description, ScreenPixelsPerInch, 1);
-    const TScale Scale(QFontMetrics(Measured).height(), Description.TextHeight);
-    auto* const Client = static_cast<TClientArea*>(FClient);
     for (const TControlDescription& Row : Description.Controls) {
-        QObject* Control = CreateControl(Row, Client);
-        Control->setObjectName(FromUtf8(Row.Name));
+        QObject* Control = CreateControl(Row, FClient);
+        Control->setObjectName(QString::fromUtf8(Row.Name));
         auto* Image = dynamic_cast<TImage*>(Control);
         const TComponent& Component = FComponents.emplace_back(
             TComponent{Row.Name, Control, Image, Image ? nullptr : qobject_cast<QWidget*>(Control)});
-        PlaceControl(Component, ScaledBounds(Row, Scale, Measured), Row.Visible);
+        PlaceControl(Component, ScaledBounds(Row, Description.TextHeight, Measured), Row.Visible);
         ConfigureControl(Control, Row);
-        if (Image)
-            Client->AddImage(Image);
     }
-    FOnActivate = FindHandler(Description.OnActivate);
+    FFirstActivation = std::make_unique<TFirstActivation>(
+        this, [this, OnActivate = FindHandler(Description.OnActivate)] { CallHandler(OnActivate, this); });
     setWidget(FClient);
     setWidgetResizable(true);
     // In the window, so that its first control is the focus from the start.
@@ -133,10 +116,10 @@ TForm::TForm(const TFormDescription& Description, std::vector<TEventBinding> Eve
 
 void TForm::ConfigureWindow(const TFormDescription& Description)
 {
-    setObjectName(FromUtf8(Description.Name));
+    setObjectName(QString::fromUtf8(Description.Name));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(FromUtf8(Description.Caption));
+    setWindowTitle(QString::fromUtf8(Description.Caption));
     if (Application)
         setWindowIconText(QString::fromStdString(Application->Title()));
     setFrameShape(QFrame::NoFrame);
@@ -144,23 +127,13 @@ void TForm::ConfigureWindow(const TFormDescription& Description)
     viewport()->setFocusPolicy(Qt::NoFocus);
 }
 
-QFont TForm::ScaledFont(const TFormDescription& Description, int ScreenPixelsPerInch, qreal DevicePixelRatio)
-{
-    const int FontHeight = ScreenPixelsPerInch == Description.PixelsPerInch
-        ? Description.FontHeight
-        : ScaledFontHeight(Description.FontHeight, Description.PixelsPerInch, ScreenPixelsPerInch);
-    return WindowFont(FromUtf8(Description.FontName), FontHeight, DevicePixelRatio);
-}
-
 void TForm::ConfigureClientArea(const QFont& Font)
 {
     FClient->setFont(Font);
-    // The client area has the button-face colour; labels are opaque in it.
+    // The client area, which QScrollArea fills, has the button-face colour; labels are opaque in it.
     QPalette Palette = FClient->palette();
     Palette.setColor(QPalette::Window, Palette.color(QPalette::Button));
     FClient->setPalette(Palette);
-    FClient->setAutoFillBackground(true);
-    FClient->setFocusPolicy(Qt::NoFocus);
     FClient->installEventFilter(this);
 }
 
@@ -174,11 +147,6 @@ void TForm::PlaceControl(const TComponent& Component, const QRect& Bounds, bool 
         Component.Widget->installEventFilter(this);
     }
     Component.SetVisible(Visible);
-}
-
-bool TForm::TComponent::IsVisible() const
-{
-    return Image ? Image->isVisible() : Widget->isVisibleTo(Widget->parentWidget());
 }
 
 void TForm::TComponent::SetVisible(bool Visible) const
@@ -219,29 +187,23 @@ void TForm::SetTabOrder(std::span<const TControlDescription> Controls)
         else
             Widget->setFocusPolicy(Qt::NoFocus);
     }
-    std::sort(TabStops.begin(), TabStops.end(),
-              [](const auto& A, const auto& B) { return A.first < B.first; });
+    std::ranges::sort(TabStops);
     for (std::size_t I = 1; I < TabStops.size(); ++I)
         setTabOrder(TabStops[I - 1].second, TabStops[I].second);
     if (!TabStops.empty())
         TabStops.front().second->setFocus();
 }
 
-TForm::~TForm()
-{
-    if (Application)
-        Application->UnregisterForm(this);
-}
+TForm::~TForm() = default;
 
 TNotifyEvent TForm::FindHandler(std::string_view Name) const
 {
     if (Name.empty())
         return {};
-    for (const TEventBinding& Binding : FEvents) {
-        if (Binding.Name == Name)
-            return Binding.Handler;
-    }
-    throw std::logic_error("no handler " + std::string(Name));
+    const auto Found = std::ranges::find(FEvents, Name, &TEventBinding::Name);
+    if (Found == FEvents.end())
+        throw std::logic_error("no handler " + std::string(Name));
+    return Found->Handler;
 }
 
 QObject* TForm::FindComponent(std::string_view Name) const
@@ -256,11 +218,6 @@ void TForm::SetControlVisible(std::string_view Name, bool Visible)
     if (Found == FComponents.end())
         throw std::logic_error("no control " + std::string(Name));
     Found->SetVisible(Visible);
-}
-
-void TForm::Close()
-{
-    close();
 }
 
 bool TForm::event(QEvent* Event)
@@ -287,9 +244,8 @@ bool TForm::event(QEvent* Event)
     return QScrollArea::event(Event);
 }
 
-void TForm::closeEvent(QCloseEvent* Event)
+void TForm::closeEvent(QCloseEvent*)
 {
-    Event->accept();
     if (Application && Application->MainForm() == this)
         Application->Terminate();
 }
@@ -324,12 +280,11 @@ bool TForm::eventFilter(QObject* Watched, QEvent* Event)
 
 void TForm::UpdateExtent()
 {
-    QSize Extent(0, 0);
+    // Qt knows the extent of the widgets shown; the images are the form's own.
+    QRect Extent = FClient->childrenRect();
     for (const TComponent& Component : FComponents) {
-        if (Component.IsVisible()) {
-            const QRect Area = Component.Image ? Component.Image->geometry() : Component.Widget->geometry();
-            Extent = Extent.expandedTo(QSize(Area.right() + 1, Area.bottom() + 1));
-        }
+        if (Component.Image && Component.Image->isVisible())
+            Extent |= Component.Image->geometry();
     }
-    FClient->setMinimumSize(Extent);
+    FClient->setMinimumSize(Extent.right() + 1, Extent.bottom() + 1);
 }

@@ -75,9 +75,6 @@ public:
     // factors asked of Qt included.
     static int CurrentPixelsPerInch();
 
-    // Closes the window; the main window's closing ends the program.
-    void Close();
-
     // A control by its name: a widget, or an image that the client area paints.
     QObject* FindComponent(std::string_view Name) const;
     // Shows or hides the control of that name, whichever its kind.
@@ -102,9 +99,16 @@ protected:
 
 private:
     void ConfigureWindow(const TFormDescription& Description);
-    static QFont ScaledFont(const TFormDescription& Description, int ScreenPixelsPerInch, qreal DevicePixelRatio);
     void ConfigureClientArea(const QFont& Font);
-    struct TComponent;
+    // Each control as built, of one of two kinds: an image, which the client
+    // area paints, or a widget of its own.
+    struct TComponent {
+        std::string_view Name;
+        QObject* Object;
+        TImage* Image;
+        QWidget* Widget;
+        void SetVisible(bool Visible) const;
+    };
     void PlaceControl(const TComponent& Component, const QRect& Bounds, bool Visible);
     void ConfigureControl(QObject* Control, const TControlDescription& Row) const;
     void SetTabOrder(std::span<const TControlDescription> Controls);
@@ -114,18 +118,6 @@ private:
     QWidget* FClient;
     std::unique_ptr<TFrameWatch> FFrameWatch;
     std::unique_ptr<TFirstActivation> FFirstActivation;
-    // Each control as built, of one of two kinds: an image, which the client
-    // area paints, or a widget of its own.
-    struct TComponent {
-        std::string_view Name;
-        QObject* Object;
-        TImage* Image;
-        QWidget* Widget;
-        // Whether it is set visible, shown window or not.
-        bool IsVisible() const;
-        void SetVisible(bool Visible) const;
-    };
     std::vector<TComponent> FComponents;
     std::vector<TEventBinding> FEvents;
-    TNotifyEvent FOnActivate;
 };
