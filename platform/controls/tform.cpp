@@ -187,7 +187,8 @@ void TForm::SetTabOrder(std::span<const TControlDescription> Controls)
         else
             Widget->setFocusPolicy(Qt::NoFocus);
     }
-    std::ranges::sort(TabStops);
+    // Equal tab orders keep the description's order, not the widgets' addresses.
+    std::ranges::stable_sort(TabStops, {}, &std::pair<int, QWidget*>::first);
     for (std::size_t I = 1; I < TabStops.size(); ++I)
         setTabOrder(TabStops[I - 1].second, TabStops[I].second);
     if (!TabStops.empty())

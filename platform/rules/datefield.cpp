@@ -139,7 +139,8 @@ bool TDateFieldFormat::HasMonthNames() const
 TDateFieldFormat DateFieldFormat(std::string_view Pattern, const std::array<std::u32string, 12>& MonthNames,
                                  const std::array<std::u32string, 12>& LongMonthNames)
 {
-    // The numeric pattern of the same order and separator, which reads.
+    // The numeric pattern of the same order and separator, which reads at
+    // once: the separator is no letter, digit or quote mark.
     const auto Numeric = [&] {
         const TFormatSettings Settings = FormatSettingsFromPatterns(Pattern, "", "", "");
         const std::string Separator = EncodeUtf8(std::u32string(1, Settings.DateSeparator));
